@@ -1,0 +1,47 @@
+# Shared set-up of scripts/test.sh and scripts/run.sh: installs the Debian
+# packages the project needs (only those missing) and builds into build/.
+# Sourced, not run.
+
+CHIROLUX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+CHIROLUX_BUILD="$CHIROLUX_ROOT/build"
+
+CHIROLUX_PACKAGES=(
+  cmake g++ make pkg-config
+  qtbase5-dev qtbase5-dev-tools libqwt-qt5-dev
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+  xvfb xauth x11-utils imagemagick
+  libbenchmark-dev clang libclang-rt-14-dev
+)
+
+chirolux_missing_packages() {
+  local pkg
+  for pkg in "${CHIROLUX_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -q '^install ok installed$' \
+      || printf '%s\n' "$pkg"
+  done
+}
+
+chirolux_install_packages() {
+  local missing
+  mapfile -t missing < <(chirolux_missing_packages)
+  [ "${#missing[@]}" -eq 0 ] && return 0
+
+  local apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+      apt=(sudo env DEBIAN_FRONTEND=noninteractive apt-get)
+    else
+      echo "Chirolux needs these Debian packages. Install them with:" >&2
+      echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+      return 1
+    fi
+  fi
+  echo "Installing ${missing[*]}"
+  "${apt[@]}" update -qq
+  "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+chirolux_build() {
+  cmake -S "$CHIROLUX_ROOT" -B "$CHIROLUX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$CHIROLUX_BUILD" -j"$(nproc)"
+}
