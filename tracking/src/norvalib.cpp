@@ -513,17 +513,23 @@ int norvalib_decode(const char* data, std::size_t length, const norvalib_outputs
 
 namespace {
 
-// Waits until `fd` is ready for `events`, at most `timeoutUs`; a signal does
-// not cut the wait short. Returns 1 when ready, 0 on time-out, -1 on failure.
-int waitFor(int fd, short events, uint32_t timeoutUs)
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point deadlineAfter(uint32_t timeoutUs)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::microseconds(timeoutUs);
+    return Clock::now() + std::chrono::microseconds(timeoutUs);
+}
+
+// Waits until `fd` is ready for `events`, at most until `deadline`; a signal
+// does not cut the wait short. Returns 1 when ready, 0 on time-out, -1 on
+// failure.
+int waitFor(int fd, short events, Clock::time_point deadline)
+{
     for (;;) {
         const auto left = std::max(Clock::duration::zero(), deadline - Clock::now());
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-        const timespec wait{time_t(seconds.count()),
-                            long(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
+        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
+        const timespec wait{time_t(seconds.count()), long(nanoseconds.count())};
         pollfd request{fd, events, 0};
         const int ready = ppoll(&request, 1, &wait, nullptr);
         if (ready > 0)
@@ -540,6 +546,7 @@ int waitFor(int fd, short events, uint32_t timeoutUs)
 // the last error set.
 long receiveNewest(norvalib_handle* h)
 {
+    const Clock::time_point deadline = deadlineAfter(h->timeoutUs);
     const std::size_t request = std::size_t(h->bufferSize - 1);
     long length = -1;
     for (;;) {
@@ -556,8 +563,8 @@ long receiveNewest(norvalib_handle* h)
         }
         if (length >= 0)
             return length;
-        // Nothing waiting yet (or a readiness that did not hold): wait.
-        const int ready = waitFor(h->fd, POLLIN, h->timeoutUs);
+        // Nothing waiting yet, or a readiness that did not hold: wait on.
+        const int ready = waitFor(h->fd, POLLIN, deadline);
         if (ready <= 0) {
             h->lastError = ready == 0 ? TimeoutError : SocketError;
             return -1;
@@ -695,7 +702,7 @@ int norvalib_send(norvalib_handle* handle, uint16_t command, int value)
     const int length = std::snprintf(text, sizeof text, format, value);
     assert(length > 0 && std::size_t(length) < sizeof text);
 
-    if (waitFor(handle->fd, POLLOUT, handle->timeoutUs) <= 0) {
+    if (waitFor(handle->fd, POLLOUT, deadlineAfter(handle->timeoutUs)) <= 0) {
         handle->lastError = SocketError;
         return 0;
     }
