@@ -83,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     text[size] = '\0';
 
     decode(text.get(), size, 20, 100); // the capacities of the tracking facade
+    // With one record per kind every record is the last of its array, so a
+    // sixth finger written into a hand would land outside it.
     decode(text.get(), size, 1, 1);
     compareNumberReaders(text.get());
     return 0;
