@@ -1,0 +1,253 @@
+#include "clxGLCanvas.h"
+
+#include "clxHand.h"
+#include "hxNorva.h"
+
+#include <QSurfaceFormat>
+#include <QTimer>
+
+#include <algorithm>
+#include <iterator>
+
+clxGLCanvas::clxGLCanvas(QWidget* parent)
+    : hxGLCanvas(parent, 1.0)
+    , updateTimer(new QTimer(this))
+    , selectedHand(new clxHand(this, nullptr))
+    , norvaServer(nullptr)
+    , demoID(DEMO_NONE)
+    , objectMatrix(hxMatrix::getIdentityMatrix())
+    , grabOffset()
+    , pickFinger(-1)
+    , objectHeld(false)
+    , lastPenetration{0.0f, 0.0f, 0.0f, 0.0f, 0.0f}
+    , mirrorCS(1.0, 1.0, false, 10.0)
+    , mirrorMatrix(hxMatrix::getIdentityMatrix())
+    , mirrorInverse(hxMatrix::getIdentityMatrix())
+    , demo2CS(1.0, 1.0, false, 10.0)
+    , demo2Box(new hxBox(50.0, 50.0, 50.0))
+    , demo2Sphere(new hxSphere(25.0, 32, 32))
+    , demo2Shape(0)
+    , demo2Tolerance(0.0)
+    , demo3BoxID(0)
+    , demo3SphereID(0)
+    , demo3CS(1.0, 1.0, false, 10.0)
+    , demo3Box(new hxBox(50.0, 50.0, 50.0))
+    , demo3Sphere(new hxSphere(25.0, 32, 32))
+    , demo3Shape(0)
+    , demo3Tolerance(0.0)
+    , showDemoCS(false)
+    , showHandCS(false)
+    , showFingersCS(false)
+{
+    updateTimer->setInterval(1);
+    connect(updateTimer, &QTimer::timeout, this, &clxGLCanvas::update);
+
+    selectedHand->setID(0);
+
+    mirrorCS.setAxesLength(20.0);
+    demo2CS.setAxesLength(20.0);
+    demo2CS.setShowDottedLinesFlag(true);
+    demo3CS.setAxesLength(20.0);
+    demo3CS.setShowDottedLinesFlag(true);
+
+    // The mirror demo masks its reflection with the stencil buffer.
+    QSurfaceFormat surface = format();
+    surface.setStencilBufferSize(8);
+    setFormat(surface);
+
+    getOriginCS().setShowDottedLinesFlag(true);
+    getOriginCS().setAxesLength(30.0);
+}
+
+clxGLCanvas::~clxGLCanvas()
+{
+    // The demo drawables own display lists of this canvas's GL context.
+    makeCurrent();
+    delete demo2Box;
+    delete demo2Sphere;
+    delete demo3Box;
+    delete demo3Sphere;
+    doneCurrent();
+}
+
+void clxGLCanvas::setNorvaServer(hxNorva* norva)
+{
+    if (norvaServer) {
+        disconnect(norvaServer, &hxNorva::connected, this, &clxGLCanvas::norvaConnected);
+        disconnect(norvaServer, &hxNorva::disconnected, this, &clxGLCanvas::norvaDisconnected);
+        disconnect(norvaServer, &hxNorva::updated, this, &clxGLCanvas::norvaUpdated);
+    }
+    norvaServer = norva;
+    if (norvaServer) {
+        connect(norvaServer, &hxNorva::connected, this, &clxGLCanvas::norvaConnected);
+        connect(norvaServer, &hxNorva::disconnected, this, &clxGLCanvas::norvaDisconnected);
+        connect(norvaServer, &hxNorva::updated, this, &clxGLCanvas::norvaUpdated);
+    }
+    selectedHand->setNorvaServer(norvaServer);
+}
+
+void clxGLCanvas::setMirrorMatrix(const hxMatrix& matrix)
+{
+    mirrorMatrix = matrix;
+    matrix.fastInvert(mirrorInverse);
+}
+
+void clxGLCanvas::setHandID(int handID)
+{
+    selectedHand->setID(handID);
+}
+
+void clxGLCanvas::setViewTop()
+{
+    setViewOnHand(hxMatrix().rotationX(-20.0) * hxMatrix().rotationZ(90.0),
+                  hxMatrix().rotationX(160.0) * hxMatrix().rotationZ(-90.0));
+}
+
+void clxGLCanvas::setViewThumb()
+{
+    setViewOnHand(hxMatrix().rotationX(-90.0),
+                  hxMatrix().rotationX(-90.0) * hxMatrix().rotationY(180.0));
+}
+
+void clxGLCanvas::setViewOnHand(const hxMatrix& leftTurn, const hxMatrix& rightTurn)
+{
+    hxMatrix orientation;
+    selectedHand->getOrientation(orientation);
+    const hxMatrix& turn = selectedHand->isLeft() ? leftTurn : rightTurn;
+    setCenterOnHand();
+    setViewPosition(0.0, 0.0, -400.0);
+    setViewOrientation(turn * orientation.fastInvert());
+}
+
+void clxGLCanvas::setCenterOnHand()
+{
+    setViewCenter(selectedHand->getPalmCenter());
+}
+
+void clxGLCanvas::update()
+{
+    // The demo steps run here once their demos exist; the redraw follows the
+    // facade's newest frame.
+    if (norvaServer->isConnected())
+        updateGL();
+}
+
+void clxGLCanvas::norvaConnected()
+{
+    updateTimer->start();
+}
+
+void clxGLCanvas::norvaDisconnected()
+{
+    updateTimer->stop();
+    // Hands are drawn only while connected: one redraw clears them.
+    updateGL();
+}
+
+void clxGLCanvas::norvaUpdated()
+{
+}
+
+void clxGLCanvas::startDemo(hxDemoID id)
+{
+    demoID = id;
+    switch (demoID) {
+    case DEMO_VIRTUAL_OBJECT:
+        objectHeld = false;
+        std::fill(std::begin(lastPenetration), std::end(lastPenetration), 0.0f);
+        objectMatrix.setIdentity();
+        break;
+    case DEMO_REAL_OBJECT:
+        objectHeld = false;
+        objectMatrix.setIdentity();
+        break;
+    default:
+        break;
+    }
+    updateGL();
+}
+
+void clxGLCanvas::setDemo2Tolerance(double tolerance)
+{
+    demo2Tolerance = tolerance;
+}
+
+void clxGLCanvas::setDemo2ObjectShape(int shape)
+{
+    demo2Shape = shape;
+}
+
+void clxGLCanvas::setDemo2BoxSize(double width, double height, double length)
+{
+    demo2Box->setSize(width, height, length);
+}
+
+void clxGLCanvas::setDemo2SphereRadius(double radius)
+{
+    demo2Sphere->setRadius(radius);
+}
+
+void clxGLCanvas::setDemo3Tolerance(double tolerance)
+{
+    demo3Tolerance = tolerance;
+}
+
+void clxGLCanvas::setDemo3ObjectShape(int shape)
+{
+    demo3Shape = shape;
+}
+
+void clxGLCanvas::setDemo3BoxID(int bodyID)
+{
+    demo3BoxID = bodyID;
+}
+
+void clxGLCanvas::setDemo3BoxSize(double width, double height, double length)
+{
+    demo3Box->setSize(width, height, length);
+}
+
+void clxGLCanvas::setDemo3SphereID(int bodyID)
+{
+    demo3SphereID = bodyID;
+}
+
+void clxGLCanvas::setDemo3SphereRadius(double radius)
+{
+    demo3Sphere->setRadius(radius);
+}
+
+void clxGLCanvas::setShowDemoCSFlag(bool flag)
+{
+    showDemoCS = flag;
+    updateGL();
+}
+
+void clxGLCanvas::setShowHandCSFlag(bool flag)
+{
+    showHandCS = flag;
+    updateGL();
+}
+
+void clxGLCanvas::setShowFingersCSFlag(bool flag)
+{
+    showFingersCS = flag;
+    updateGL();
+}
+
+void clxGLCanvas::glDrawScene()
+{
+    drawHands();
+}
+
+void clxGLCanvas::drawHands()
+{
+    if (!norvaServer || !norvaServer->isConnected())
+        return;
+    // One model serves every hand of the frame; only its ID changes.
+    clxHand hand(this, norvaServer);
+    for (int i = 0; i < norvaServer->getNbHand(); ++i) {
+        hand.setID(static_cast<int>(norvaServer->getHandIDByIndex(i)));
+        hand.draw(showHandCS, showFingersCS);
+    }
+}

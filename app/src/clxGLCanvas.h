@@ -1,0 +1,112 @@
+#ifndef CLXGLCANVAS_H
+#define CLXGLCANVAS_H
+
+#include "hxBox.h"
+#include "hxCoordinateSystem.h"
+#include "hxGLCanvas.h"
+#include "hxMatrix.h"
+#include "hxSphere.h"
+
+#include <QPair>
+#include <QVector>
+
+class QTimer;
+class clxHand;
+class hxNorva;
+
+// The demos the scene canvas can run; the value is the index of the demo
+// selector. Any other value behaves like DEMO_NONE.
+enum hxDemoID {
+    DEMO_NONE = 0,
+    DEMO_MIRROR = 1,
+    DEMO_VIRTUAL_OBJECT = 2,
+    DEMO_REAL_OBJECT = 3
+};
+
+// The 3D scene of the application: draws every hand the tracking facade
+// reports, keeps the hand the user selected for the view presets and the
+// demos, and redraws on its own 1 ms loop while the facade is connected.
+class clxGLCanvas : public hxGLCanvas
+{
+    Q_OBJECT
+
+public:
+    explicit clxGLCanvas(QWidget* parent);
+    ~clxGLCanvas() override;
+
+    void setNorvaServer(hxNorva* norva);
+
+    const hxMatrix& getMirrorMatrix() const { return mirrorMatrix; }
+    void setMirrorMatrix(const hxMatrix& matrix);
+
+signals:
+    void feedback(QVector<QPair<QPair<int, int>, double> > vector);
+
+public slots:
+    void setHandID(int handID);
+    void setViewTop();
+    void setViewThumb();
+    void setCenterOnHand();
+    void update();
+
+protected slots:
+    void norvaConnected();
+    void norvaDisconnected();
+    void norvaUpdated();
+
+public slots:
+    void startDemo(hxDemoID demoID);
+    void setDemo2Tolerance(double tolerance);
+    void setDemo2ObjectShape(int shape);
+    void setDemo2BoxSize(double width, double height, double length);
+    void setDemo2SphereRadius(double radius);
+    void setDemo3Tolerance(double tolerance);
+    void setDemo3ObjectShape(int shape);
+    void setDemo3BoxID(int bodyID);
+    void setDemo3BoxSize(double width, double height, double length);
+    void setDemo3SphereID(int bodyID);
+    void setDemo3SphereRadius(double radius);
+    void setShowDemoCSFlag(bool flag);
+    void setShowHandCSFlag(bool flag);
+    void setShowFingersCSFlag(bool flag);
+
+protected:
+    void glDrawScene() override;
+
+private:
+    void drawHands();
+    // Snaps the view onto the selected hand: palm centre in the middle, 400 mm
+    // away, the hand's own orientation undone and then turned by the turn for
+    // its side (a hand that reports no side counts as a right hand).
+    void setViewOnHand(const hxMatrix& leftTurn, const hxMatrix& rightTurn);
+
+    QTimer* updateTimer;
+    clxHand* selectedHand;
+    hxNorva* norvaServer;
+    int demoID;
+    hxMatrix objectMatrix;
+    hxMatrix grabOffset;
+    int pickFinger;
+    bool objectHeld;
+    float lastPenetration[5];
+    hxCoordinateSystem mirrorCS;
+    hxMatrix mirrorMatrix;
+    hxMatrix mirrorInverse;
+    hxCoordinateSystem demo2CS;
+    hxBox* demo2Box;
+    hxSphere* demo2Sphere;
+    int demo2Shape;
+    double demo2Tolerance;
+    int demo3BoxID;
+    int demo3SphereID;
+    hxCoordinateSystem demo3CS;
+    hxBox* demo3Box;
+    hxSphere* demo3Sphere;
+    int demo3Shape;
+    double demo3Tolerance;
+    bool showDemoCS;
+    bool showHandCS;
+    bool showFingersCS;
+};
+
+#endif // CLXGLCANVAS_H

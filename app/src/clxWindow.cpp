@@ -1,0 +1,417 @@
+#include "clxWindow.h"
+
+#include "clxGLCanvas.h"
+#include "hxNorva.h"
+#include "hxXYZWidget.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const redBall = ":/images/icons/ball_red.png";
+const char* const greenBall = ":/images/icons/ball_green.png";
+
+// Layout margin around the canvas and the side panel outside full screen.
+const int windowMargin = 9;
+
+} // namespace
+
+clxWindow::clxWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , tfbEnabled(false)
+{
+    setWindowTitle(tr("Chirolux"));
+    createActions();
+    createWidgets();
+    connectWidgets();
+    norvaDisconnected();
+    // Status tips of the actions need a status bar to show in; the size is
+    // where a first start opens before any saved window size exists.
+    statusBar();
+    resize(1024, 600);
+}
+
+clxWindow::~clxWindow()
+{
+    if (norva->isConnected())
+        norva->disconnect();
+}
+
+void clxWindow::showEvent(QShowEvent* event)
+{
+    center();
+    event->accept();
+}
+
+void clxWindow::closeEvent(QCloseEvent* event)
+{
+    if (norva->isConnected())
+        norva->disconnect();
+    event->accept();
+}
+
+void clxWindow::center()
+{
+    QScreen* screen = window()->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    move(available.left() + (available.width() - frame.width()) / 2,
+         available.top() + (available.height() - frame.height()) / 2);
+}
+
+void clxWindow::toggleFullScreen()
+{
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
+    const bool fullScreen = isFullScreen();
+    sidePanel->setVisible(!fullScreen);
+    const int margin = fullScreen ? 0 : windowMargin;
+    centralWidget->layout()->setContentsMargins(margin, margin, margin, margin);
+}
+
+void clxWindow::set_tfb_enable(bool tfb)
+{
+    tfbEnabled = tfb;
+}
+
+void clxWindow::norvaConnected()
+{
+    enableConnectionWidgets(false);
+    canvas->setHandID(handIDComboBox->currentIndex());
+}
+
+void clxWindow::norvaDisconnected()
+{
+    enableConnectionWidgets(true);
+    showHandVisible(false);
+}
+
+void clxWindow::norvaUpdated()
+{
+    showHandVisible(norva->isHandVisible(static_cast<unsigned long>(handIDComboBox->currentIndex())));
+}
+
+void clxWindow::showHandVisible(bool visible)
+{
+    visibilityIndicator->setPixmap(QPixmap(QString::fromLatin1(visible ? greenBall : redBall)));
+}
+
+void clxWindow::setPause()
+{
+    pauseButton->setEnabled(false);
+    resumeButton->setEnabled(true);
+}
+
+void clxWindow::setResume()
+{
+    pauseButton->setEnabled(true);
+    resumeButton->setEnabled(false);
+}
+
+int clxWindow::viewPresetDelay() const
+{
+    return static_cast<int>(delaySpinBox->value() * 1000.0);
+}
+
+void clxWindow::setViewTop()
+{
+    QTimer::singleShot(viewPresetDelay(), canvas, &clxGLCanvas::setViewTop);
+}
+
+void clxWindow::setViewThumb()
+{
+    QTimer::singleShot(viewPresetDelay(), canvas, &clxGLCanvas::setViewThumb);
+}
+
+void clxWindow::startDemo(int demoID)
+{
+    canvas->startDemo(static_cast<hxDemoID>(demoID));
+    stopDemoAct->setEnabled(demoID > 0);
+}
+
+void clxWindow::createActions()
+{
+    auto makeAction = [this](const QString& text, const QString& shortcut, const char* icon,
+                             const QString& statusTip, const char* name) {
+        QAction* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!shortcut.isEmpty())
+            action->setShortcut(QKeySequence(shortcut));
+        if (icon)
+            action->setIcon(QIcon(QString::fromLatin1(icon)));
+        action->setStatusTip(statusTip);
+        return action;
+    };
+
+    fullscreenAct = makeAction(tr("&Fullscreen"), tr("Alt+Return"), nullptr,
+                               tr("Toggle fullscreen mode"), "fullscreenAct");
+    quitAct = makeAction(tr("&Quit"), tr("Ctrl+Q"), ":/images/icons/quit.png",
+                         tr("Exit the application"), "quitAct");
+    stopDemoAct = makeAction(tr("&Stop current demo"), tr("Esc"), nullptr,
+                             tr("Stop current demo"), "stopDemoAct");
+    stopDemoAct->setEnabled(false);
+    mirrorAct = makeAction(tr("&Mirror"), tr("1"), nullptr,
+                           tr("Start \"Mirror\" demo"), "mirrorAct");
+    virtualObjectAct = makeAction(tr("Handling of a &virtual object"), tr("2"), nullptr,
+                                  tr("Start \"Handling of a virtual object\" demo"), "virtualObjectAct");
+    realObjectAct = makeAction(tr("Handling of a &real object"), tr("3"), nullptr,
+                               tr("Start \"Handling of a real object\" demo"), "realObjectAct");
+    goOnlineAct = makeAction(tr("Go &online"), tr("O"), ":/images/icons/online.png",
+                             tr("Connect to Norva server"), "goOnlineAct");
+    goOfflineAct = makeAction(tr("Go o&ffline"), tr("F"), ":/images/icons/offline.png",
+                              tr("Disconnect from Norva server"), "goOfflineAct");
+    aboutAct = makeAction(tr("&About"), QString(), nullptr,
+                          tr("Show the application's About box"), "aboutAct");
+}
+
+void clxWindow::createWidgets()
+{
+    norva = hxNorva::getInstance();
+
+    centralWidget = new QWidget(this);
+    setCentralWidget(centralWidget);
+    QHBoxLayout* layout = new QHBoxLayout(centralWidget);
+    layout->setContentsMargins(windowMargin, windowMargin, windowMargin, windowMargin);
+
+    createGLCanvas();
+
+    sidePanel = new QWidget(centralWidget);
+    sidePanel->setObjectName(QStringLiteral("sidePanel"));
+    QVBoxLayout* sideLayout = new QVBoxLayout(sidePanel);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sidePanel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    layout->addWidget(sidePanel);
+
+    createHandFrame();
+    sideLayout->addWidget(controlFrame);
+    createAppFrame();
+    sideLayout->addWidget(appFrame);
+
+    createMenus();
+}
+
+void clxWindow::createGLCanvas()
+{
+    canvas = new clxGLCanvas(centralWidget);
+    canvas->setObjectName(QStringLiteral("canvas"));
+    canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    canvas->setViewPosition(0.0, 0.0, -400.0);
+    canvas->setNorvaServer(norva);
+    centralWidget->layout()->addWidget(canvas);
+}
+
+void clxWindow::createHandFrame()
+{
+    controlFrame = new QFrame(sidePanel);
+    controlFrame->setFrameShape(QFrame::Box);
+    controlFrame->setFrameShadow(QFrame::Raised);
+    QVBoxLayout* frameLayout = new QVBoxLayout(controlFrame);
+
+    viewPositionWidget = new hxXYZWidget(tr("View position"), controlFrame, HX_WHEEL_ONLY, -999.99, 999.99, false);
+    viewPositionWidget->setObjectName(QStringLiteral("viewPositionWidget"));
+    viewPositionWidget->setStep(1.0);
+    frameLayout->addWidget(viewPositionWidget);
+
+    viewOrientationWidget = new hxXYZWidget(tr("View orientation"), controlFrame, HX_WHEEL_ONLY, 0.0, 360.0, true);
+    viewOrientationWidget->setObjectName(QStringLiteral("viewOrientationWidget"));
+    frameLayout->addWidget(viewOrientationWidget);
+
+    auto makeButton = [](const QString& text, QWidget* parent, const char* name) {
+        QPushButton* button = new QPushButton(text, parent);
+        button->setObjectName(QString::fromLatin1(name));
+        return button;
+    };
+
+    serverGroup = new QGroupBox(tr("Norva server"), controlFrame);
+    QGridLayout* serverLayout = new QGridLayout(serverGroup);
+    goOnlineButton = makeButton(tr("Go Online"), serverGroup, "goOnlineButton");
+    goOfflineButton = makeButton(tr("Go Offline"), serverGroup, "goOfflineButton");
+    pauseButton = makeButton(tr("Pause"), serverGroup, "pauseButton");
+    resumeButton = makeButton(tr("Resume"), serverGroup, "resumeButton");
+    serverLayout->addWidget(goOnlineButton, 0, 0);
+    serverLayout->addWidget(goOfflineButton, 0, 1);
+    serverLayout->addWidget(pauseButton, 1, 0);
+    serverLayout->addWidget(resumeButton, 1, 1);
+    frameLayout->addWidget(serverGroup);
+
+    handGroup = new QGroupBox(tr("Hand"), controlFrame);
+    QGridLayout* handLayout = new QGridLayout(handGroup);
+    handIDLabel = new QLabel(tr("Hand ID :"), handGroup);
+    handIDComboBox = new QComboBox(handGroup);
+    handIDComboBox->setObjectName(QStringLiteral("handIDComboBox"));
+    for (int id = 1; id <= 20; ++id)
+        handIDComboBox->addItem(QStringLiteral("%1").arg(id));
+    visibleLabel = new QLabel(tr("Visible :"), handGroup);
+    visibilityIndicator = new QLabel(handGroup);
+    visibilityIndicator->setObjectName(QStringLiteral("visibilityIndicator"));
+    delayLabel = new QLabel(tr("Delay :"), handGroup);
+    delaySpinBox = new QDoubleSpinBox(handGroup);
+    delaySpinBox->setObjectName(QStringLiteral("delaySpinBox"));
+    delaySpinBox->setValue(2.0);
+    tfbStrengthLabel = new QLabel(tr("TFB strength :"), handGroup);
+    tfbStrengthSpinBox = new QDoubleSpinBox(handGroup);
+    tfbStrengthSpinBox->setObjectName(QStringLiteral("tfbStrengthSpinBox"));
+    tfbStrengthSpinBox->setDecimals(1);
+    tfbStrengthSpinBox->setSingleStep(0.1);
+    tfbStrengthSpinBox->setRange(0.0, 1.0);
+    tfbStrengthSpinBox->setValue(0.8);
+
+    auto makeViewButton = [&makeButton](const char* icon, const QString& toolTip, QWidget* parent,
+                                        const char* name) {
+        QPushButton* button = makeButton(QString(), parent, name);
+        button->setIcon(QIcon(QString::fromLatin1(icon)));
+        button->setIconSize(QSize(64, 64));
+        button->setToolTip(toolTip);
+        return button;
+    };
+    centerTopButton = makeViewButton(":/images/icons/hand_top.png", tr("Center on top"), handGroup,
+                                     "centerTopButton");
+    centerThumbButton = makeViewButton(":/images/icons/hand_thumb.png", tr("Center on thumb"), handGroup,
+                                       "centerThumbButton");
+
+    handLayout->addWidget(handIDLabel, 0, 0);
+    handLayout->addWidget(handIDComboBox, 0, 1);
+    handLayout->addWidget(visibleLabel, 0, 2);
+    handLayout->addWidget(visibilityIndicator, 0, 3);
+    handLayout->addWidget(delayLabel, 1, 0);
+    handLayout->addWidget(delaySpinBox, 1, 1);
+    handLayout->addWidget(tfbStrengthLabel, 1, 2);
+    handLayout->addWidget(tfbStrengthSpinBox, 1, 3);
+    handLayout->addWidget(centerTopButton, 2, 0, 1, 2);
+    handLayout->addWidget(centerThumbButton, 2, 2, 1, 2);
+    frameLayout->addWidget(handGroup);
+
+    csGroup = new QGroupBox(tr("Coordinate systems"), controlFrame);
+    QGridLayout* csLayout = new QGridLayout(csGroup);
+    auto makeCheckBox = [this](const char* text, const char* name) {
+        QCheckBox* box = new QCheckBox(QString::fromLatin1(text), csGroup);
+        box->setObjectName(QString::fromLatin1(name));
+        return box;
+    };
+    showWorldCSCheckBox = makeCheckBox("Show world CS", "showWorldCSCheckBox");
+    showDemoCSCheckBox = makeCheckBox("Show demo CS", "showDemoCSCheckBox");
+    showHandCSCheckBox = makeCheckBox("Show hand CS", "showHandCSCheckBox");
+    showFingersCSCheckBox = makeCheckBox("Show fingers CS", "showFingersCSCheckBox");
+    csLayout->addWidget(showWorldCSCheckBox, 0, 0);
+    csLayout->addWidget(showDemoCSCheckBox, 0, 1);
+    csLayout->addWidget(showHandCSCheckBox, 1, 0);
+    csLayout->addWidget(showFingersCSCheckBox, 1, 1);
+    frameLayout->addWidget(csGroup);
+
+    frameLayout->addStretch(0);
+}
+
+void clxWindow::createAppFrame()
+{
+    appFrame = new QFrame(sidePanel);
+    appFrame->setFrameShape(QFrame::Box);
+    appFrame->setFrameShadow(QFrame::Raised);
+    QVBoxLayout* frameLayout = new QVBoxLayout(appFrame);
+    demosButton = new QPushButton(tr("Demos"), appFrame);
+    demosButton->setObjectName(QStringLiteral("demosButton"));
+    aboutButton = new QPushButton(tr("About"), appFrame);
+    aboutButton->setObjectName(QStringLiteral("aboutButton"));
+    quitButton = new QPushButton(tr("Quit"), appFrame);
+    quitButton->setObjectName(QStringLiteral("quitButton"));
+    frameLayout->addWidget(demosButton);
+    frameLayout->addWidget(aboutButton);
+    frameLayout->addWidget(quitButton);
+}
+
+void clxWindow::createMenus()
+{
+    fileMenu = menuBar()->addMenu(tr("&File"));
+    fileMenu->addAction(fullscreenAct);
+    fileMenu->addAction(quitAct);
+
+    demoMenu = menuBar()->addMenu(tr("&Demo"));
+    demoMenu->addAction(stopDemoAct);
+    demoMenu->addSeparator();
+    demoMenu->addAction(mirrorAct);
+    demoMenu->addAction(virtualObjectAct);
+    demoMenu->addAction(realObjectAct);
+
+    applicationMenu = menuBar()->addMenu(tr("&Application"));
+    applicationMenu->addAction(goOnlineAct);
+    applicationMenu->addAction(goOfflineAct);
+    applicationMenu->addSeparator();
+    applicationMenu->addAction(aboutAct);
+}
+
+void clxWindow::connectWidgets()
+{
+    // One place for every connection between components, in a fixed order:
+    // where one signal feeds two slots, the earlier connection runs first.
+    connect(norva, &hxNorva::connected, this, &clxWindow::norvaConnected);
+    connect(norva, &hxNorva::disconnected, this, &clxWindow::norvaDisconnected);
+    connect(norva, &hxNorva::updated, this, &clxWindow::norvaUpdated);
+    connect(goOnlineButton, &QPushButton::clicked, norva, &hxNorva::showConnectionDialog);
+    connect(goOnlineAct, &QAction::triggered, norva, &hxNorva::showConnectionDialog);
+    connect(goOfflineButton, &QPushButton::clicked, norva, &hxNorva::disconnect);
+    connect(goOfflineAct, &QAction::triggered, norva, &hxNorva::disconnect);
+    connect(pauseButton, &QPushButton::clicked, norva, &hxNorva::pauseUpdate);
+    connect(pauseButton, &QPushButton::clicked, this, &clxWindow::setPause);
+    connect(resumeButton, &QPushButton::clicked, norva, &hxNorva::resumeUpdate);
+    connect(resumeButton, &QPushButton::clicked, this, &clxWindow::setResume);
+    connect(handIDComboBox, qOverload<int>(&QComboBox::currentIndexChanged), canvas, &clxGLCanvas::setHandID);
+    connect(centerTopButton, &QPushButton::clicked, this, &clxWindow::setViewTop);
+    connect(centerThumbButton, &QPushButton::clicked, this, &clxWindow::setViewThumb);
+    connect(viewOrientationWidget, &hxXYZWidget::valueChanged,
+            canvas, qOverload<double, double, double>(&clxGLCanvas::rotateView));
+    connect(viewOrientationWidget, &hxXYZWidget::xyzEditingFinished, canvas, &clxGLCanvas::validateView);
+    connect(viewOrientationWidget, &hxXYZWidget::xyzEditingFinished, viewOrientationWidget, &hxXYZWidget::reset);
+    connect(viewPositionWidget, &hxXYZWidget::valueChanged,
+            canvas, qOverload<double, double, double>(&clxGLCanvas::translateView));
+    connect(viewPositionWidget, &hxXYZWidget::xyzEditingFinished, canvas, &clxGLCanvas::validateView);
+    connect(viewPositionWidget, &hxXYZWidget::xyzEditingFinished, viewPositionWidget, &hxXYZWidget::reset);
+    connect(showWorldCSCheckBox, &QCheckBox::toggled, canvas, &clxGLCanvas::setShowOriginCSFlag);
+    connect(showDemoCSCheckBox, &QCheckBox::toggled, canvas, &clxGLCanvas::setShowDemoCSFlag);
+    connect(showHandCSCheckBox, &QCheckBox::toggled, canvas, &clxGLCanvas::setShowHandCSFlag);
+    connect(showFingersCSCheckBox, &QCheckBox::toggled, canvas, &clxGLCanvas::setShowFingersCSFlag);
+    connect(quitButton, &QPushButton::clicked, this, &clxWindow::close);
+    connect(quitAct, &QAction::triggered, this, &clxWindow::close);
+    connect(fullscreenAct, &QAction::triggered, this, &clxWindow::toggleFullScreen);
+    connect(norva, &hxNorva::tfb_enable, this, &clxWindow::set_tfb_enable);
+}
+
+void clxWindow::enableConnectionWidgets(bool enable)
+{
+    const bool off = !enable;
+    goOnlineButton->setEnabled(enable);
+    goOnlineAct->setEnabled(enable);
+    goOfflineButton->setEnabled(off);
+    goOfflineAct->setEnabled(off);
+    pauseButton->setEnabled(off);
+    if (!pauseButton->isEnabled())
+        resumeButton->setEnabled(off);
+    handIDComboBox->setEnabled(off);
+    delaySpinBox->setEnabled(off);
+    tfbStrengthSpinBox->setEnabled(tfbEnabled && !enable);
+    centerTopButton->setEnabled(off);
+    centerThumbButton->setEnabled(off);
+    demosButton->setEnabled(off);
+    mirrorAct->setEnabled(off);
+    virtualObjectAct->setEnabled(off);
+    realObjectAct->setEnabled(off);
+}
