@@ -77,11 +77,13 @@ hxQuaternion& hxQuaternion::slerp(const hxQuaternion& a, const hxQuaternion& b, 
     double s0;
     double s1;
 
-    if (1.0 + c <= 0.0) {
-        // Opposite quaternions span no plane of their own: the path is the
-        // half circle a -> p -> b through p, perpendicular to both. Each half
-        // is measured from its own end, so t = 0 and t = 1 give a and b
-        // exactly.
+    if (1.0 + c < hxTolerance) {
+        // Opposite quaternions span no plane of their own, and for nearly
+        // opposite ones (b = -a up to rounding) the plane through a + b is
+        // noise: the general weights would blow that noise up to a wrong or
+        // zero result. The path is instead the half circle a -> p -> b
+        // through p, perpendicular to a. Each half is measured from its own
+        // end, so t = 0 and t = 1 give a and b exactly.
         const bool firstHalf = t <= 0.5;
         const double angle = hxPi * (firstHalf ? t : 1.0 - t);
         if (!firstHalf)

@@ -50,9 +50,10 @@ public:
 
     // Sets this quaternion to the spherical interpolation from a (t = 0) to
     // b (t = 1), unnormalised. Neither input is negated, so for a and b in
-    // opposite hemispheres the path is the longer arc; for opposite
-    // quaternions (b = -a) it is the half great circle through the
-    // quaternion (-a.y, a.x, -a.w, a.z), reached at t = 0.5.
+    // opposite hemispheres the path is the longer arc. For opposite
+    // quaternions (b = -a, detected as a.b + 1 below the tolerance) it is
+    // the half great circle through (-a.y, a.x, -a.w, a.z), reached at
+    // t = 0.5.
     hxQuaternion& slerp(const hxQuaternion& a, const hxQuaternion& b, double t);
 };
 
