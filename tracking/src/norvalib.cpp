@@ -274,16 +274,6 @@ struct Cursor
     }
 };
 
-bool readCount(Cursor& c, int* count, int capacity, int& items)
-{
-    uint32_t n;
-    if (!string_get_ul(c.p, n))
-        return false;
-    *count = int32_t(n);
-    items = std::min(*count, capacity);
-    return true;
-}
-
 bool readPose6(Cursor& c, float* pos, float* angles, float* rot)
 {
     float six[6];
@@ -294,66 +284,34 @@ bool readPose6(Cursor& c, float* pos, float* angles, float* rot)
     return c.block("fffffffff", nullptr, rot);
 }
 
-bool readBodies(Cursor& c, int* count, norvalib_body* body, int capacity)
+bool readBody(Cursor& c, norvalib_body& b)
 {
-    int items;
-    if (!readCount(c, count, capacity, items))
-        return false;
-    for (int i = 0; i < items; ++i) {
-        norvalib_body& b = body[i];
-        if (!c.block("uf", &b.id, &b.quality) || !readPose6(c, b.pos, b.angles, b.rot))
-            return false;
-    }
-    return true;
+    return c.block("uf", &b.id, &b.quality) && readPose6(c, b.pos, b.angles, b.rot);
 }
 
-bool readSkyrods(Cursor& c, int* count, norvalib_skyrod* skyrod, int capacity)
+bool readSkyrod(Cursor& c, norvalib_skyrod& s)
 {
-    int items;
-    if (!readCount(c, count, capacity, items))
+    uint32_t ints[2];
+    if (!c.block("ufu", ints, &s.quality))
         return false;
-    for (int i = 0; i < items; ++i) {
-        norvalib_skyrod& s = skyrod[i];
-        uint32_t ints[2];
-        if (!c.block("ufu", ints, &s.quality))
-            return false;
-        s.id = ints[0];
-        s.buttons = ints[1];
-        if (!readPose6(c, s.pos, s.angles, s.rot))
-            return false;
-    }
-    return true;
+    s.id = ints[0];
+    s.buttons = ints[1];
+    return readPose6(c, s.pos, s.angles, s.rot);
 }
 
-bool readTools(Cursor& c, int* count, norvalib_tool* tool, int capacity)
+bool readTool(Cursor& c, norvalib_tool& t)
 {
-    int items;
-    if (!readCount(c, count, capacity, items))
+    uint32_t ints[2];
+    if (!c.block("ufu", ints, &t.quality))
         return false;
-    for (int i = 0; i < items; ++i) {
-        norvalib_tool& t = tool[i];
-        uint32_t ints[2];
-        if (!c.block("ufu", ints, &t.quality))
-            return false;
-        t.id = ints[0];
-        t.buttons = ints[1];
-        if (!c.block("fff", nullptr, t.pos) || !c.block("fffffffff", nullptr, t.rot))
-            return false;
-    }
-    return true;
+    t.id = ints[0];
+    t.buttons = ints[1];
+    return c.block("fff", nullptr, t.pos) && c.block("fffffffff", nullptr, t.rot);
 }
 
-bool readMarkers(Cursor& c, int* count, norvalib_marker* marker, int capacity)
+bool readMarker(Cursor& c, norvalib_marker& m)
 {
-    int items;
-    if (!readCount(c, count, capacity, items))
-        return false;
-    for (int i = 0; i < items; ++i) {
-        norvalib_marker& m = marker[i];
-        if (!c.block("uf", &m.id, &m.quality) || !c.block("fff", nullptr, m.pos))
-            return false;
-    }
-    return true;
+    return c.block("uf", &m.id, &m.quality) && c.block("fff", nullptr, m.pos);
 }
 
 bool readFinger(Cursor& c, norvalib_finger& f)
@@ -372,29 +330,44 @@ bool readFinger(Cursor& c, norvalib_finger& f)
     return true;
 }
 
-bool readHands(Cursor& c, int* count, norvalib_hand* hand, int capacity)
+bool readHand(Cursor& c, norvalib_hand& h)
 {
-    int items;
-    if (!readCount(c, count, capacity, items))
+    uint32_t ints[3];
+    if (!c.block("ufuu", ints, &h.quality))
         return false;
+    h.id = ints[0];
+    h.side = int32_t(ints[1]);
+    const int fingers = int32_t(ints[2]);
+    // A hand has room for five fingers: further finger items are read (so
+    // that the rest of the line stays in step) but not kept.
+    h.fingerCount = std::min(fingers, maxFingers);
+    if (!c.block("fff", nullptr, h.pos) || !c.block("fffffffff", nullptr, h.rot))
+        return false;
+    norvalib_finger surplus;
+    for (int f = 0; f < fingers; ++f) {
+        if (!readFinger(c, f < maxFingers ? h.fingers[f] : surplus))
+            return false;
+    }
+    return true;
+}
+
+// Reads a count N, then min(N, capacity) items into records 0, 1, ...; the
+// count output gets N as sent. A kind the caller did not ask for is passed
+// over unread.
+template <typename Record>
+bool readItems(Cursor& c, int* count, Record* records, int capacity,
+               bool (*readItem)(Cursor&, Record&))
+{
+    if (!count || !records || capacity <= 0)
+        return true;
+    uint32_t n;
+    if (!string_get_ul(c.p, n))
+        return false;
+    *count = int32_t(n);
+    const int items = std::min(*count, capacity);
     for (int i = 0; i < items; ++i) {
-        norvalib_hand& h = hand[i];
-        uint32_t ints[3];
-        if (!c.block("ufuu", ints, &h.quality))
+        if (!readItem(c, records[i]))
             return false;
-        h.id = ints[0];
-        h.side = int32_t(ints[1]);
-        const int fingers = int32_t(ints[2]);
-        // A hand has room for five fingers: further finger items are read
-        // (so that the rest of the line stays in step) but not kept.
-        h.fingerCount = std::min(fingers, maxFingers);
-        if (!c.block("fff", nullptr, h.pos) || !c.block("fffffffff", nullptr, h.rot))
-            return false;
-        norvalib_finger surplus;
-        for (int f = 0; f < fingers; ++f) {
-            if (!readFinger(c, f < maxFingers ? h.fingers[f] : surplus))
-                return false;
-        }
     }
     return true;
 }
@@ -411,9 +384,9 @@ bool takeKeyword(const char*& p, const char* end, const char (&keyword)[N])
     return true;
 }
 
-// Reads the line at c.p when it starts with a known keyword (a counted kind
-// only when the caller asked for it); any other line is left alone. Returns false when a line
-// that is read turns out unreadable.
+// Reads the line at c.p when it starts with a known keyword; any other line
+// is left alone. Returns false when a line that is read turns out
+// unreadable.
 bool readLine(Cursor& c, const norvalib_outputs& out)
 {
     const char*& p = c.p;
@@ -437,16 +410,13 @@ bool readLine(Cursor& c, const norvalib_outputs& out)
         }
         break;
     case '6':
-        if (takeKeyword(p, c.end, "6d ")) {
-            if (out.nbody && out.body && out.maxBody > 0)
-                return readBodies(c, out.nbody, out.body, out.maxBody);
-        } else if (takeKeyword(p, c.end, "6df ")) {
-            if (out.nskyrod && out.skyrod && out.maxSkyrod > 0)
-                return readSkyrods(c, out.nskyrod, out.skyrod, out.maxSkyrod);
-        } else if (takeKeyword(p, c.end, "6dmt ")) {
-            if (out.ntool && out.tool && out.maxTool > 0)
-                return readTools(c, out.ntool, out.tool, out.maxTool);
-        } else if (takeKeyword(p, c.end, "6dcal ")) {
+        if (takeKeyword(p, c.end, "6d "))
+            return readItems(c, out.nbody, out.body, out.maxBody, readBody);
+        if (takeKeyword(p, c.end, "6df "))
+            return readItems(c, out.nskyrod, out.skyrod, out.maxSkyrod, readSkyrod);
+        if (takeKeyword(p, c.end, "6dmt "))
+            return readItems(c, out.ntool, out.tool, out.maxTool, readTool);
+        if (takeKeyword(p, c.end, "6dcal ")) {
             uint32_t calibrated;
             if (!string_get_ul(p, calibrated))
                 return false;
@@ -455,12 +425,12 @@ bool readLine(Cursor& c, const norvalib_outputs& out)
         }
         break;
     case '3':
-        if (takeKeyword(p, c.end, "3d ") && out.nmarker && out.marker && out.maxMarker > 0)
-            return readMarkers(c, out.nmarker, out.marker, out.maxMarker);
+        if (takeKeyword(p, c.end, "3d "))
+            return readItems(c, out.nmarker, out.marker, out.maxMarker, readMarker);
         break;
     case 'g':
-        if (takeKeyword(p, c.end, "gl ") && out.nhand && out.hand && out.maxHand > 0)
-            return readHands(c, out.nhand, out.hand, out.maxHand);
+        if (takeKeyword(p, c.end, "gl "))
+            return readItems(c, out.nhand, out.hand, out.maxHand, readHand);
         break;
     default:
         break;
