@@ -34,7 +34,7 @@ QList<QVariant> triple(double x, double y, double z)
 
 } // namespace
 
-class tst_hxXYZWidget : public QObject
+class hxXYZWidgetTest : public QObject
 {
     Q_OBJECT
 
@@ -52,7 +52,7 @@ private slots:
     void axisSettingsReachOnlyTheirEditor();
 };
 
-void tst_hxXYZWidget::editorsAreLabelledAndColouredPerAxis()
+void hxXYZWidgetTest::editorsAreLabelledAndColouredPerAxis()
 {
     hxXYZWidget widget(nullptr, HX_SPINBOX_ONLY, 0.0, 999.0, false);
     const QList<hxDoubleWidget *> xyz = editors(widget);
@@ -79,7 +79,7 @@ void tst_hxXYZWidget::editorsAreLabelledAndColouredPerAxis()
     QVERIFY(widget.findChild<QGroupBox *>()->isHidden());
 }
 
-void tst_hxXYZWidget::titledWidgetFramesTheEditorsInAGroupBox()
+void hxXYZWidgetTest::titledWidgetFramesTheEditorsInAGroupBox()
 {
     hxXYZWidget widget(QStringLiteral("View position"), nullptr, HX_WHEEL_ONLY, -999.99, 999.99,
                        false);
@@ -100,7 +100,7 @@ void tst_hxXYZWidget::titledWidgetFramesTheEditorsInAGroupBox()
     QCOMPARE(widget.property("groupTitle").toString(), QStringLiteral("View orientation"));
 }
 
-void tst_hxXYZWidget::groupBoxComesAndGoes()
+void hxXYZWidgetTest::groupBoxComesAndGoes()
 {
     hxXYZWidget widget(QStringLiteral("Size"));
     auto *groupBox = widget.findChild<QGroupBox *>();
@@ -135,7 +135,7 @@ void tst_hxXYZWidget::groupBoxComesAndGoes()
     QVERIFY(xyz[2]->isHidden());
 }
 
-void tst_hxXYZWidget::setValuesEmitsOnceWithTheHeldValues_data()
+void hxXYZWidgetTest::setValuesEmitsOnceWithTheHeldValues_data()
 {
     QTest::addColumn<QList<QVariant>>("requested");
     QTest::addColumn<QList<QList<QVariant>>>("emitted");
@@ -152,7 +152,7 @@ void tst_hxXYZWidget::setValuesEmitsOnceWithTheHeldValues_data()
         << triple(1.23456, 2.0, 5000.0) << QList<QList<QVariant>>{triple(1.23, 2.0, 999.0)};
 }
 
-void tst_hxXYZWidget::setValuesEmitsOnceWithTheHeldValues()
+void hxXYZWidgetTest::setValuesEmitsOnceWithTheHeldValues()
 {
     QFETCH(QList<QVariant>, requested);
     QFETCH(QList<QList<QVariant>>, emitted);
@@ -174,7 +174,7 @@ void tst_hxXYZWidget::setValuesEmitsOnceWithTheHeldValues()
     qDeleteAll(perEditor);
 }
 
-void tst_hxXYZWidget::adjustValuesMovesAllThree()
+void hxXYZWidgetTest::adjustValuesMovesAllThree()
 {
     hxXYZWidget widget;
     widget.setValues(10.0, 20.0, 30.0);
@@ -187,7 +187,7 @@ void tst_hxXYZWidget::adjustValuesMovesAllThree()
     QCOMPARE(changed.count(), 1);
 }
 
-void tst_hxXYZWidget::singleValueSettersReportTheTriple()
+void hxXYZWidgetTest::singleValueSettersReportTheTriple()
 {
     hxXYZWidget widget;
     QSignalSpy changed(&widget, &hxXYZWidget::valueChanged);
@@ -203,7 +203,7 @@ void tst_hxXYZWidget::singleValueSettersReportTheTriple()
     QCOMPARE(widget.property("zValue").toDouble(), 6.0);
 }
 
-void tst_hxXYZWidget::editsOfEachAxisArePassedOn()
+void hxXYZWidgetTest::editsOfEachAxisArePassedOn()
 {
     hxXYZWidget widget(QStringLiteral("Position"), nullptr, HX_SPINBOX_AND_WHEEL, -100.0, 100.0,
                        false);
@@ -233,7 +233,7 @@ void tst_hxXYZWidget::editsOfEachAxisArePassedOn()
     QCOMPARE(changed.last(), triple(0.0, 2.0, -1.0));
 }
 
-void tst_hxXYZWidget::jogControlReturnsToZeroWithoutANewEdit()
+void hxXYZWidgetTest::jogControlReturnsToZeroWithoutANewEdit()
 {
     // A camera control resets itself whenever an edit ends; going back to 0
     // is no edit of its own.
@@ -259,7 +259,7 @@ void tst_hxXYZWidget::jogControlReturnsToZeroWithoutANewEdit()
     QVERIFY(changed.contains(triple(0.0, 0.0, 1.0)));
 }
 
-void tst_hxXYZWidget::settingsReachAllThreeEditors()
+void hxXYZWidgetTest::settingsReachAllThreeEditors()
 {
     hxXYZWidget widget(nullptr, HX_SPINBOX_AND_WHEEL, 0.0, 360.0, true);
     widget.setStep(5.0);
@@ -282,7 +282,7 @@ void tst_hxXYZWidget::settingsReachAllThreeEditors()
              QStringList({"A :", "B :", "C :"}));
 }
 
-void tst_hxXYZWidget::axisSettingsReachOnlyTheirEditor()
+void hxXYZWidgetTest::axisSettingsReachOnlyTheirEditor()
 {
     hxXYZWidget widget(nullptr, HX_SPINBOX_ONLY, 0.0, 100.0, false);
     const QList<hxDoubleWidget *> xyz = editors(widget);
@@ -303,5 +303,5 @@ void tst_hxXYZWidget::axisSettingsReachOnlyTheirEditor()
     QCOMPARE(widget.yLabel(), QStringLiteral("Y :"));
 }
 
-QTEST_MAIN(tst_hxXYZWidget)
-#include "tst_hxXYZWidget.moc"
+QTEST_MAIN(hxXYZWidgetTest)
+#include "hxXYZWidgetTest.moc"

@@ -115,7 +115,7 @@ QBoxLayout *innerLayout(hxDoubleWidget &editor)
 
 } // namespace
 
-class tst_hxDoubleWidget : public QObject
+class hxDoubleWidgetTest : public QObject
 {
     Q_OBJECT
 
@@ -148,7 +148,7 @@ private slots:
     void receiverOfEditingFinishedMayResetTheValue();
 };
 
-void tst_hxDoubleWidget::constructionBuildsLabelSpinBoxAndWheel()
+void hxDoubleWidgetTest::constructionBuildsLabelSpinBoxAndWheel()
 {
     Host host(HX_SPINBOX_AND_WHEEL, -5.0, 50.0, false);
     hxDoubleWidget &editor = *host.editor;
@@ -195,7 +195,7 @@ void tst_hxDoubleWidget::constructionBuildsLabelSpinBoxAndWheel()
     QVERIFY(host.label->isHidden());
 }
 
-void tst_hxDoubleWidget::modeChoosesTheVisibleControls_data()
+void hxDoubleWidgetTest::modeChoosesTheVisibleControls_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("spinBoxShown");
@@ -206,7 +206,7 @@ void tst_hxDoubleWidget::modeChoosesTheVisibleControls_data()
     QTest::newRow("both") << 2 << true << true;
 }
 
-void tst_hxDoubleWidget::modeChoosesTheVisibleControls()
+void hxDoubleWidgetTest::modeChoosesTheVisibleControls()
 {
     QFETCH(int, mode);
     QFETCH(bool, spinBoxShown);
@@ -222,7 +222,7 @@ void tst_hxDoubleWidget::modeChoosesTheVisibleControls()
     QCOMPARE(switched.wheel->isVisibleTo(switched.editor), wheelShown);
 }
 
-void tst_hxDoubleWidget::rangeWrappingAndStepKeepTheTopOneStepBelowTheMaximum_data()
+void hxDoubleWidgetTest::rangeWrappingAndStepKeepTheTopOneStepBelowTheMaximum_data()
 {
     QTest::addColumn<bool>("wrapping");
     QTest::addColumn<double>("maximum");
@@ -262,7 +262,7 @@ void tst_hxDoubleWidget::rangeWrappingAndStepKeepTheTopOneStepBelowTheMaximum_da
         << 0.0 << 360.0 << 0.5 << false;
 }
 
-void tst_hxDoubleWidget::rangeWrappingAndStepKeepTheTopOneStepBelowTheMaximum()
+void hxDoubleWidgetTest::rangeWrappingAndStepKeepTheTopOneStepBelowTheMaximum()
 {
     QFETCH(bool, wrapping);
     QFETCH(double, maximum);
@@ -280,7 +280,7 @@ void tst_hxDoubleWidget::rangeWrappingAndStepKeepTheTopOneStepBelowTheMaximum()
     QCOMPARE(host.wheel->maximum(), 360.0);
 }
 
-void tst_hxDoubleWidget::setValueEmitsTheRequestedValueWithoutAnEdit_data()
+void hxDoubleWidgetTest::setValueEmitsTheRequestedValueWithoutAnEdit_data()
 {
     QTest::addColumn<double>("start");
     QTest::addColumn<double>("requested");
@@ -296,7 +296,7 @@ void tst_hxDoubleWidget::setValueEmitsTheRequestedValueWithoutAnEdit_data()
     QTest::newRow("below the range") << 5.0 << -150.0 << true << -100.0;
 }
 
-void tst_hxDoubleWidget::setValueEmitsTheRequestedValueWithoutAnEdit()
+void hxDoubleWidgetTest::setValueEmitsTheRequestedValueWithoutAnEdit()
 {
     QFETCH(double, start);
     QFETCH(double, requested);
@@ -314,7 +314,7 @@ void tst_hxDoubleWidget::setValueEmitsTheRequestedValueWithoutAnEdit()
     QCOMPARE(spy.finished.count(), 0);
 }
 
-void tst_hxDoubleWidget::adjustValueOpensAnEdit_data()
+void hxDoubleWidgetTest::adjustValueOpensAnEdit_data()
 {
     QTest::addColumn<double>("increment");
     QTest::addColumn<QList<double>>("values");
@@ -325,7 +325,7 @@ void tst_hxDoubleWidget::adjustValueOpensAnEdit_data()
     QTest::newRow("half down") << -0.5 << QList<double>{4.5} << 1;
 }
 
-void tst_hxDoubleWidget::adjustValueOpensAnEdit()
+void hxDoubleWidgetTest::adjustValueOpensAnEdit()
 {
     QFETCH(double, increment);
     QFETCH(QList<double>, values);
@@ -343,7 +343,7 @@ void tst_hxDoubleWidget::adjustValueOpensAnEdit()
     QCOMPARE(host.editor->value(), values.isEmpty() ? 5.0 : values.last());
 }
 
-void tst_hxDoubleWidget::resetSetsZeroThroughTheSpinBox()
+void hxDoubleWidgetTest::resetSetsZeroThroughTheSpinBox()
 {
     Host host;
     host.editor->setValue(7.5);
@@ -359,7 +359,7 @@ void tst_hxDoubleWidget::resetSetsZeroThroughTheSpinBox()
     QCOMPARE(spy.changed.count(), 1);
 }
 
-void tst_hxDoubleWidget::labelColourAppliesToEveryColourGroup()
+void hxDoubleWidgetTest::labelColourAppliesToEveryColourGroup()
 {
     Host host;
     const QColor colour(0, 200, 0, 255);
@@ -372,7 +372,7 @@ void tst_hxDoubleWidget::labelColourAppliesToEveryColourGroup()
     }
 }
 
-void tst_hxDoubleWidget::labelPositionPutsTheLabelAtThatSide_data()
+void hxDoubleWidgetTest::labelPositionPutsTheLabelAtThatSide_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("direction");
@@ -384,7 +384,7 @@ void tst_hxDoubleWidget::labelPositionPutsTheLabelAtThatSide_data()
     QTest::newRow("right") << 3 << int(QBoxLayout::RightToLeft) << Qt::Alignment(Qt::AlignLeft);
 }
 
-void tst_hxDoubleWidget::labelPositionPutsTheLabelAtThatSide()
+void hxDoubleWidgetTest::labelPositionPutsTheLabelAtThatSide()
 {
     QFETCH(int, position);
     QFETCH(int, direction);
@@ -419,7 +419,7 @@ void tst_hxDoubleWidget::labelPositionPutsTheLabelAtThatSide()
     }
 }
 
-void tst_hxDoubleWidget::wheelPositionPutsTheWheelAtThatSide_data()
+void hxDoubleWidgetTest::wheelPositionPutsTheWheelAtThatSide_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("direction");
@@ -430,7 +430,7 @@ void tst_hxDoubleWidget::wheelPositionPutsTheWheelAtThatSide_data()
     QTest::newRow("right") << 3 << int(QBoxLayout::LeftToRight);
 }
 
-void tst_hxDoubleWidget::wheelPositionPutsTheWheelAtThatSide()
+void hxDoubleWidgetTest::wheelPositionPutsTheWheelAtThatSide()
 {
     QFETCH(int, position);
     QFETCH(int, direction);
@@ -459,7 +459,7 @@ void tst_hxDoubleWidget::wheelPositionPutsTheWheelAtThatSide()
     }
 }
 
-void tst_hxDoubleWidget::verticalWheelStandsUpright()
+void hxDoubleWidgetTest::verticalWheelStandsUpright()
 {
     Host host(HX_WHEEL_ONLY);
     host.editor->setWheelOrientation(HX_VERTICAL);
@@ -485,7 +485,7 @@ void tst_hxDoubleWidget::verticalWheelStandsUpright()
     QCOMPARE(innerLayout(*host.editor)->itemAt(1)->alignment(), Qt::Alignment());
 }
 
-void tst_hxDoubleWidget::invalidEnumerationValuesChangeNothing_data()
+void hxDoubleWidgetTest::invalidEnumerationValuesChangeNothing_data()
 {
     QTest::addColumn<Operation>("operation");
 
@@ -499,7 +499,7 @@ void tst_hxDoubleWidget::invalidEnumerationValuesChangeNothing_data()
         << Operation([](hxDoubleWidget &e) { e.setWheelOrientation(hxDoubleOrientation(2)); });
 }
 
-void tst_hxDoubleWidget::invalidEnumerationValuesChangeNothing()
+void hxDoubleWidgetTest::invalidEnumerationValuesChangeNothing()
 {
     QFETCH(Operation, operation);
 
@@ -525,7 +525,7 @@ void tst_hxDoubleWidget::invalidEnumerationValuesChangeNothing()
     QCOMPARE(state(), before);
 }
 
-void tst_hxDoubleWidget::draggingTheWheelStepsTheValueOnePerStep_data()
+void hxDoubleWidgetTest::draggingTheWheelStepsTheValueOnePerStep_data()
 {
     QTest::addColumn<int>("direction");
 
@@ -534,7 +534,7 @@ void tst_hxDoubleWidget::draggingTheWheelStepsTheValueOnePerStep_data()
     QTest::newRow("to the left") << -1;
 }
 
-void tst_hxDoubleWidget::draggingTheWheelStepsTheValueOnePerStep()
+void hxDoubleWidgetTest::draggingTheWheelStepsTheValueOnePerStep()
 {
     QFETCH(int, direction);
 
@@ -572,7 +572,7 @@ void tst_hxDoubleWidget::draggingTheWheelStepsTheValueOnePerStep()
     QCOMPARE(spy.changed.count(), 3);
 }
 
-void tst_hxDoubleWidget::turningTheWheelEndsTheEditOnLeaveOrFocusLoss_data()
+void hxDoubleWidgetTest::turningTheWheelEndsTheEditOnLeaveOrFocusLoss_data()
 {
     QTest::addColumn<bool>("byKeyboard");
     QTest::addColumn<bool>("byLeaving");
@@ -583,7 +583,7 @@ void tst_hxDoubleWidget::turningTheWheelEndsTheEditOnLeaveOrFocusLoss_data()
     QTest::newRow("arrow keys, focus moves on") << true << false;
 }
 
-void tst_hxDoubleWidget::turningTheWheelEndsTheEditOnLeaveOrFocusLoss()
+void hxDoubleWidgetTest::turningTheWheelEndsTheEditOnLeaveOrFocusLoss()
 {
     QFETCH(bool, byKeyboard);
     QFETCH(bool, byLeaving);
@@ -622,7 +622,7 @@ void tst_hxDoubleWidget::turningTheWheelEndsTheEditOnLeaveOrFocusLoss()
     QCOMPARE(host.editor->value(), 1.0);
 }
 
-void tst_hxDoubleWidget::wrappingRunsFromTopToMinimumAndBack_data()
+void hxDoubleWidgetTest::wrappingRunsFromTopToMinimumAndBack_data()
 {
     QTest::addColumn<double>("start");
     QTest::addColumn<bool>("throughWheel");
@@ -643,7 +643,7 @@ void tst_hxDoubleWidget::wrappingRunsFromTopToMinimumAndBack_data()
         << 5.0 << true << Qt::Key_Down << QList<double>{4.0, 3.0, 2.0};
 }
 
-void tst_hxDoubleWidget::wrappingRunsFromTopToMinimumAndBack()
+void hxDoubleWidgetTest::wrappingRunsFromTopToMinimumAndBack()
 {
     QFETCH(double, start);
     QFETCH(bool, throughWheel);
@@ -661,7 +661,7 @@ void tst_hxDoubleWidget::wrappingRunsFromTopToMinimumAndBack()
     QTEST(spy.values(), "values");
 }
 
-void tst_hxDoubleWidget::typingAndReturnMakeOneEdit()
+void hxDoubleWidgetTest::typingAndReturnMakeOneEdit()
 {
     Host host;
     QVERIFY(host.showAndActivate());
@@ -683,7 +683,7 @@ void tst_hxDoubleWidget::typingAndReturnMakeOneEdit()
     QVERIFY(!host.spinBox->hasFocus());
 }
 
-void tst_hxDoubleWidget::receiverOfEditingFinishedMayResetTheValue()
+void hxDoubleWidgetTest::receiverOfEditingFinishedMayResetTheValue()
 {
     // A jog control goes back to 0 at the end of each edit; that must not
     // open the next edit.
@@ -707,5 +707,5 @@ void tst_hxDoubleWidget::receiverOfEditingFinishedMayResetTheValue()
     QCOMPARE(host.editor->value(), 1.0);
 }
 
-QTEST_MAIN(tst_hxDoubleWidget)
-#include "tst_hxDoubleWidget.moc"
+QTEST_MAIN(hxDoubleWidgetTest)
+#include "hxDoubleWidgetTest.moc"
