@@ -115,10 +115,10 @@ public:
             == datagram.size();
     }
 
-    // The next datagram within one second, or a null array.
-    QByteArray receive() const
+    // The next datagram within `waitMs`, or a null array.
+    QByteArray receive(int waitMs = 1000) const
     {
-        timeval wait{1, 0};
+        timeval wait{waitMs / 1000, (waitMs % 1000) * 1000};
         setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         char buffer[256];
         const ssize_t length = recv(m_fd, buffer, sizeof buffer, 0);
@@ -144,6 +144,30 @@ uint16_t freePort()
 {
     return LoopbackSocket().port();
 }
+
+// A library handle on a free data port (tried again should another program
+// take the port in between), closed at the end.
+class Receiver
+{
+public:
+    explicit Receiver(uint32_t timeoutUs = 1000000, const char* commandIp = nullptr, uint16_t commandPort = 0)
+    {
+        for (int attempt = 0; attempt < 5 && !m_handle; ++attempt) {
+            m_port = freePort();
+            m_handle = norvalib_init(m_port, commandIp, commandPort, 10000, timeoutUs);
+        }
+    }
+    ~Receiver() { norvalib_exit(m_handle); }
+    Receiver(const Receiver&) = delete;
+    Receiver& operator=(const Receiver&) = delete;
+
+    norvalib_handle* handle() const { return m_handle; }
+    uint16_t port() const { return m_port; }
+
+private:
+    norvalib_handle* m_handle = nullptr;
+    uint16_t m_port = 0;
+};
 
 // Datagrams on loopback reach the receiving socket within a moment; tests
 // that need several of them queued wait for that moment.
@@ -192,6 +216,7 @@ private slots:
     void realsMatchTheCLibrary();
     void randomRealsMatchTheCLibrary();
     void realsIgnoreTheProcessLocale();
+    void initSetsOnlyTheNumericLocale();
 
     void receivesDatagram();
     void timesOut();
@@ -585,81 +610,92 @@ void tst_norvalib::randomRealsMatchTheCLibrary()
 
 void tst_norvalib::realsIgnoreTheProcessLocale()
 {
-    // A decimal comma locale may not be installed here; then the check runs
-    // under whatever the process has, which still must read a point.
-    const char* const previous = std::setlocale(LC_NUMERIC, nullptr);
-    const QByteArray saved = previous ? QByteArray(previous) : QByteArray("C");
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    const QByteArray saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+        QSKIP("no locale with a decimal comma is installed");
     const char* text = "1.25e1 0x1.8p1";
     double value = 0.0;
-    QVERIFY(string_get_real(text, value));
-    QCOMPARE(value, 12.5);
-    QVERIFY(string_get_real(text, value)); // through the C library
-    QCOMPARE(value, 3.0);
+    const bool fast = string_get_real(text, value);
+    const double fastValue = value;
+    const bool slow = string_get_real(text, value); // through the C library
     std::setlocale(LC_NUMERIC, saved.constData());
+    QVERIFY(fast);
+    QCOMPARE(fastValue, 12.5);
+    QVERIFY(slow);
+    QCOMPARE(value, 3.0);
+}
+
+void tst_norvalib::initSetsOnlyTheNumericLocale()
+{
+    const QByteArray saved = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C.UTF-8");
+    Receiver receiver;
+    const QByteArray numeric = std::setlocale(LC_NUMERIC, nullptr);
+    const QByteArray characters = std::setlocale(LC_CTYPE, nullptr);
+    const QByteArray time = std::setlocale(LC_TIME, nullptr);
+    std::setlocale(LC_ALL, saved.constData());
+    QVERIFY(receiver.handle());
+    QCOMPARE(numeric, QByteArray("C"));
+    QCOMPARE(characters, QByteArray("C.UTF-8"));
+    QCOMPARE(time, QByteArray("C.UTF-8"));
 }
 
 void tst_norvalib::receivesDatagram()
 {
-    const uint16_t port = freePort();
-    norvalib_handle* handle = norvalib_init(port, nullptr, 0, 10000, 1000000);
-    QVERIFY(handle);
+    Receiver receiver;
+    QVERIFY(receiver.handle());
     LoopbackSocket server;
-    QVERIFY(server.sendTo(port, fullDatagram));
+    QVERIFY(server.sendTo(receiver.port(), fullDatagram));
 
     Frame f;
-    QCOMPARE(f.receive(handle), 1);
+    QCOMPARE(f.receive(receiver.handle()), 1);
     QCOMPARE(f.frame, 21753u);
     QCOMPARE(f.nhand, 1);
     QCOMPARE(f.hand[0].fingers[1].innerLength, 39.0f);
-    QCOMPARE(norvalib_timeout(handle), 0);
-    QCOMPARE(norvalib_udperror(handle), 0);
-    QCOMPARE(norvalib_parseerror(handle), 0);
+    QCOMPARE(norvalib_timeout(receiver.handle()), 0);
+    QCOMPARE(norvalib_udperror(receiver.handle()), 0);
+    QCOMPARE(norvalib_parseerror(receiver.handle()), 0);
 
     // Lines a datagram does not hold keep their reset values.
-    QVERIFY(server.sendTo(port, "3d 1 [1 1][1 2 3]"));
-    QCOMPARE(f.receive(handle), 1);
+    QVERIFY(server.sendTo(receiver.port(), "3d 1 [1 1][1 2 3]"));
+    QCOMPARE(f.receive(receiver.handle()), 1);
     QCOMPARE(f.frame, 0u);
     QCOMPARE(f.timestamp, -1.0);
     QCOMPARE(f.nbodycal, -1);
     QCOMPARE(f.nmarker, 1);
     QCOMPARE(f.nhand, 0);
-    norvalib_exit(handle);
 }
 
 void tst_norvalib::timesOut()
 {
-    norvalib_handle* handle = norvalib_init(freePort(), nullptr, 0, 10000, 150000);
-    QVERIFY(handle);
+    Receiver receiver(150000);
+    QVERIFY(receiver.handle());
     Frame f;
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(f.receive(handle), 0);
+    QCOMPARE(f.receive(receiver.handle()), 0);
     QVERIFY(clock.elapsed() >= 145);
     QVERIFY(clock.elapsed() < 1000);
-    QCOMPARE(norvalib_timeout(handle), 1);
-    QCOMPARE(norvalib_udperror(handle), 0);
+    QCOMPARE(norvalib_timeout(receiver.handle()), 1);
+    QCOMPARE(norvalib_udperror(receiver.handle()), 0);
     f.verifyReset();
     QCOMPARE(f.body[0].quality, Frame::sentinel); // records are not cleared
-    norvalib_exit(handle);
 }
 
 void tst_norvalib::decodesOnlyTheNewest()
 {
-    const uint16_t port = freePort();
-    norvalib_handle* handle = norvalib_init(port, nullptr, 0, 10000, 100000);
-    QVERIFY(handle);
+    Receiver receiver(100000);
+    QVERIFY(receiver.handle());
     LoopbackSocket server;
     for (const char* datagram : {"fr 1\n", "fr 2\n", "fr 3\n"})
-        QVERIFY(server.sendTo(port, datagram));
+        QVERIFY(server.sendTo(receiver.port(), datagram));
     letDatagramsArrive();
 
     Frame f;
-    QCOMPARE(f.receive(handle), 1);
+    QCOMPARE(f.receive(receiver.handle()), 1);
     QCOMPARE(f.frame, 3u);
-    QCOMPARE(f.receive(handle), 0);
-    QCOMPARE(norvalib_timeout(handle), 1);
-    norvalib_exit(handle);
+    QCOMPARE(f.receive(receiver.handle()), 0);
+    QCOMPARE(norvalib_timeout(receiver.handle()), 1);
 }
 
 void tst_norvalib::datagramSize_data()
@@ -684,34 +720,30 @@ void tst_norvalib::datagramSize()
     while (datagram.size() < size)
         datagram += QByteArray("# filler\n").left(size - datagram.size());
 
-    const uint16_t port = freePort();
-    norvalib_handle* handle = norvalib_init(port, nullptr, 0, 10000, 1000000);
-    QVERIFY(handle);
+    Receiver receiver;
+    QVERIFY(receiver.handle());
     LoopbackSocket server;
-    QVERIFY(server.sendTo(port, datagram));
+    QVERIFY(server.sendTo(receiver.port(), datagram));
     Frame f;
-    QCOMPARE(f.receive(handle), result);
-    QCOMPARE(norvalib_udperror(handle), 1 - result);
+    QCOMPARE(f.receive(receiver.handle()), result);
+    QCOMPARE(norvalib_udperror(receiver.handle()), 1 - result);
     QCOMPARE(f.frame, size >= 5 && result ? 12u : 0u);
-    norvalib_exit(handle);
 }
 
 void tst_norvalib::reportsParseError()
 {
-    const uint16_t port = freePort();
-    norvalib_handle* handle = norvalib_init(port, nullptr, 0, 10000, 1000000);
-    QVERIFY(handle);
+    Receiver receiver;
+    QVERIFY(receiver.handle());
     LoopbackSocket server;
-    QVERIFY(server.sendTo(port, "fr 9\n3d 2 [1 1][1 2 3] [2 1][4 5\n"));
+    QVERIFY(server.sendTo(receiver.port(), "fr 9\n3d 2 [1 1][1 2 3] [2 1][4 5\n"));
     Frame f;
-    QCOMPARE(f.receive(handle), 0);
-    QCOMPARE(norvalib_parseerror(handle), 1);
-    QCOMPARE(norvalib_udperror(handle), 0);
-    QCOMPARE(norvalib_timeout(handle), 0);
+    QCOMPARE(f.receive(receiver.handle()), 0);
+    QCOMPARE(norvalib_parseerror(receiver.handle()), 1);
+    QCOMPARE(norvalib_udperror(receiver.handle()), 0);
+    QCOMPARE(norvalib_timeout(receiver.handle()), 0);
     QCOMPARE(f.frame, 9u);
     QCOMPARE(f.nmarker, 2);
     QCOMPARE(f.marker[0].pos[2], 3.0f);
-    norvalib_exit(handle);
 }
 
 void tst_norvalib::failsOnTakenPort()
@@ -720,11 +752,13 @@ void tst_norvalib::failsOnTakenPort()
     QVERIFY(!norvalib_init(taken.port(), nullptr, 0, 10000, 1000000));
 
     // Nothing stays open: the port can be had once it is free again.
-    const uint16_t port = freePort();
-    norvalib_handle* first = norvalib_init(port, nullptr, 0, 10000, 1000000);
-    QVERIFY(first);
-    QVERIFY(!norvalib_init(port, nullptr, 0, 10000, 1000000));
-    norvalib_exit(first);
+    uint16_t port;
+    {
+        Receiver first;
+        QVERIFY(first.handle());
+        port = first.port();
+        QVERIFY(!norvalib_init(port, nullptr, 0, 10000, 1000000));
+    }
     norvalib_handle* again = norvalib_init(port, nullptr, 0, 10000, 1000000);
     QVERIFY(again);
     norvalib_exit(again);
@@ -738,15 +772,14 @@ void tst_norvalib::acceptsAbsentHandleAndOutputs()
     QCOMPARE(f.receive(nullptr), 0);
     f.verifyReset();
 
-    const uint16_t port = freePort();
-    norvalib_handle* handle = norvalib_init(port, nullptr, 0, 10000, 1000000);
-    QVERIFY(handle);
+    Receiver receiver;
+    QVERIFY(receiver.handle());
     LoopbackSocket server;
-    QVERIFY(server.sendTo(port, fullDatagram));
-    QCOMPARE(norvalib_receive(handle, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0,
-                              nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0),
+    QVERIFY(server.sendTo(receiver.port(), fullDatagram));
+    QCOMPARE(norvalib_receive(receiver.handle(), nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                              nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0,
+                              nullptr, nullptr, 0),
              1);
-    norvalib_exit(handle);
 }
 
 void tst_norvalib::sendsCommands_data()
@@ -769,19 +802,17 @@ void tst_norvalib::sendsCommands()
     QFETCH(QByteArray, text);
 
     LoopbackSocket server;
-    const uint16_t dataPort = freePort();
-    norvalib_handle* handle = norvalib_init(dataPort, "127.0.0.1", server.port(), 10000, 1000000);
-    QVERIFY(handle);
-    QCOMPARE(norvalib_send(handle, uint16_t(command), value), 1);
+    Receiver receiver(1000000, "127.0.0.1", server.port());
+    QVERIFY(receiver.handle());
+    QCOMPARE(norvalib_send(receiver.handle(), uint16_t(command), value), 1);
     QCOMPARE(server.receive(), text + '\0');
-    QCOMPARE(norvalib_udperror(handle), 0);
+    QCOMPARE(norvalib_udperror(receiver.handle()), 0);
 
     // The command leaves from the data socket, so replies reach that port.
-    QVERIFY(server.sendTo(dataPort, "fr 77\n"));
+    QVERIFY(server.sendTo(receiver.port(), "fr 77\n"));
     Frame f;
-    QCOMPARE(f.receive(handle), 1);
+    QCOMPARE(f.receive(receiver.handle()), 1);
     QCOMPARE(f.frame, 77u);
-    norvalib_exit(handle);
 }
 
 void tst_norvalib::refusesSend_data()
@@ -805,27 +836,25 @@ void tst_norvalib::refusesSend()
     QFETCH(int, command);
 
     LoopbackSocket server;
-    norvalib_handle* handle = norvalib_init(freePort(), address.isNull() ? nullptr : address.constData(),
-                                            usePort ? server.port() : 0, 10000, 50000);
-    QVERIFY(handle);
+    Receiver receiver(50000, address.isNull() ? nullptr : address.constData(), usePort ? server.port() : 0);
+    QVERIFY(receiver.handle());
     Frame f;
-    QCOMPARE(f.receive(handle), 0); // a time-out, to see that it stays
-    QCOMPARE(norvalib_send(handle, uint16_t(command), 0), 0);
-    QCOMPARE(norvalib_timeout(handle), 1);
-    norvalib_exit(handle);
+    QCOMPARE(f.receive(receiver.handle()), 0); // a time-out, to see that it stays
+    QCOMPARE(norvalib_send(receiver.handle(), uint16_t(command), 0), 0);
+    QCOMPARE(norvalib_timeout(receiver.handle()), 1);
+    QVERIFY(server.receive(50).isNull());
 }
 
 void tst_norvalib::pausesAfterCommand1003()
 {
     LoopbackSocket server;
-    norvalib_handle* handle = norvalib_init(freePort(), "127.0.0.1", server.port(), 10000, 1000000);
-    QVERIFY(handle);
+    Receiver receiver(1000000, "127.0.0.1", server.port());
+    QVERIFY(receiver.handle());
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(norvalib_send(handle, 0x1003, 0), 1);
+    QCOMPARE(norvalib_send(receiver.handle(), 0x1003, 0), 1);
     QVERIFY(clock.elapsed() >= 1000);
     QCOMPARE(server.receive(), QByteArray("norva 10 3", 11));
-    norvalib_exit(handle);
 }
 
 QTEST_APPLESS_MAIN(tst_norvalib)
