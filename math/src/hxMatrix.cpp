@@ -176,7 +176,7 @@ std::ostream& operator<<(std::ostream& out, const hxMatrix& m)
     for (int i = 0; i < 4; ++i) {
         out << '[';
         for (int j = 0; j < 4; ++j)
-            out << m(i, j) << '\t';
+            out << m.data(i, j) << '\t';
         out << "]\n";
     }
     return out;
@@ -186,7 +186,7 @@ std::istream& operator>>(std::istream& in, hxMatrix& m)
 {
     for (int i = 0; i < 4; ++i) {
         std::cout << "? a" << i << " b" << i << " c" << i << " d" << i << " : ";
-        in >> m(i, 0) >> m(i, 1) >> m(i, 2) >> m(i, 3);
+        in >> m.data(i, 0) >> m.data(i, 1) >> m.data(i, 2) >> m.data(i, 3);
     }
     return in;
 }

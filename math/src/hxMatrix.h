@@ -245,7 +245,8 @@ inline hxMatrix operator*(const hxMatrix& a, const hxMatrix& b)
     hxMatrix r;
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
-            r(i, j) = a(i, 0) * b(0, j) + a(i, 1) * b(1, j) + a(i, 2) * b(2, j) + a(i, 3) * b(3, j);
+            r.data(i, j) = a.data(i, 0) * b.data(0, j) + a.data(i, 1) * b.data(1, j) + a.data(i, 2) * b.data(2, j)
+                         + a.data(i, 3) * b.data(3, j);
     return r;
 }
 
