@@ -1,0 +1,89 @@
+#include "hxCoordinateSystem.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+hxCoordinateSystem::hxCoordinateSystem(double axesLength, double colorFactor,
+                                       bool showDottedLinesFlag, double dottedLinesFactor)
+  : axesLength(axesLength),
+    colorFactor(colorFactor),
+    showDottedLines(showDottedLinesFlag),
+    dottedLinesFactor(dottedLinesFactor)
+{
+}
+
+void hxCoordinateSystem::setAxesLength(double length)
+{
+  setParameter(axesLength, length, &hxCoordinateSystem::axesLengthChanged);
+}
+
+void hxCoordinateSystem::setColorFactor(double factor)
+{
+  setParameter(colorFactor, factor, &hxCoordinateSystem::colorFactorChanged);
+}
+
+void hxCoordinateSystem::setShowDottedLinesFlag(bool flag)
+{
+  setParameter(showDottedLines, flag, &hxCoordinateSystem::dottedLinesToggled);
+}
+
+void hxCoordinateSystem::setDottedLinesFactor(double factor)
+{
+  setParameter(dottedLinesFactor, factor, &hxCoordinateSystem::dottedLinesFactorChanged);
+}
+
+void hxCoordinateSystem::setDottedLinesAttributes(bool showDottedLinesFlag, double dottedLinesFactor)
+{
+  setShowDottedLinesFlag(showDottedLinesFlag);
+  setDottedLinesFactor(dottedLinesFactor);
+}
+
+void hxCoordinateSystem::glDraw()
+{
+  const double length = axesLength;
+  const double c = colorFactor;
+
+  GLUquadric* quadric = gluNewQuadric();
+  gluQuadricDrawStyle(quadric, GLU_FILL);
+  glPushAttrib(GL_CURRENT_BIT | GL_LIGHTING_BIT);
+  glEnable(GL_LIGHTING);
+
+  // Every arrow is built along the local z axis and turned onto its axis.
+  const auto arrow = [&](double angle, double ax, double ay, double az) {
+    glPushMatrix();
+    glRotated(angle, ax, ay, az);
+    gluCylinder(quadric, length / 80.0, length / 80.0, length, 16, 1);
+    glTranslated(0.0, 0.0, length);
+    gluCylinder(quadric, length / 10.0, 0.0, length / 5.0, 16, 1);
+    glPopMatrix();
+  };
+  glColor3d(c, 0.0, 0.0);
+  arrow(90.0, 0.0, 1.0, 0.0);
+  glColor3d(0.0, c, 0.0);
+  arrow(-90.0, 1.0, 0.0, 0.0);
+  glColor3d(0.0, 0.0, c);
+  arrow(0.0, 0.0, 0.0, 1.0);
+
+  if (showDottedLines) {
+    const double d = length * dottedLinesFactor;
+    glDisable(GL_LIGHTING);
+    glLineWidth(1.0f);
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(1, 0xf0f0);
+    glBegin(GL_LINES);
+    glColor3d(1.0, 0.0, 0.0);
+    glVertex3d(-d, 0.0, 0.0);
+    glVertex3d(d, 0.0, 0.0);
+    glColor3d(0.0, 1.0, 0.0);
+    glVertex3d(0.0, -d, 0.0);
+    glVertex3d(0.0, d, 0.0);
+    glColor3d(0.0, 0.0, 1.0);
+    glVertex3d(0.0, 0.0, -d);
+    glVertex3d(0.0, 0.0, d);
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+  }
+
+  gluDeleteQuadric(quadric);
+  glPopAttrib();
+}

@@ -1,0 +1,276 @@
+#include "hxGLCanvas.h"
+
+#include <QMouseEvent>
+#include <QSurfaceFormat>
+#include <QWheelEvent>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+hxGLCanvas::hxGLCanvas(QWidget* parent, double scale)
+  : QOpenGLWidget(parent),
+    lastMousePos(0, 0),
+    canvasScale(scale),
+    viewCenter(0.0, 0.0, 0.0),
+    viewMatrix(hxMatrix::getIdentityMatrix()),
+    validatedViewMatrix(hxMatrix::getIdentityMatrix()),
+    viewMode(VIEW_NONE),
+    fieldOfView(45.0),
+    nearDistance(scale),
+    farDistance(10000.0 * scale),
+    showCOG(true),
+    originCS(1.0, 1.0, false, 10.0),
+    showOriginCS(false)
+{
+}
+
+hxGLCanvas::~hxGLCanvas()
+{
+  // The origin triad's list is deleted by its destructor, which runs after
+  // this one: it finds the canvas's context current.
+  makeCurrent();
+}
+
+void hxGLCanvas::setDefaultFormat()
+{
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setVersion(2, 1);
+  format.setProfile(QSurfaceFormat::CompatibilityProfile);
+  format.setDepthBufferSize(24);
+  format.setStencilBufferSize(8);
+  QSurfaceFormat::setDefaultFormat(format);
+}
+
+void hxGLCanvas::updateGL()
+{
+  repaint();
+}
+
+hxVector hxGLCanvas::getViewPosition() const
+{
+  return viewMatrix.getColumn(3);
+}
+
+hxQuaternion hxGLCanvas::getViewOrientation() const
+{
+  hxQuaternion q;
+  q.fromMatrix(viewMatrix);
+  return q;
+}
+
+QSize hxGLCanvas::minimumSizeHint() const
+{
+  return QSize(10, 10);
+}
+
+void hxGLCanvas::validateView()
+{
+  validatedViewMatrix = viewMatrix;
+}
+
+void hxGLCanvas::setViewOrientation(const hxMatrix& m)
+{
+  for (int i = 0; i < 3; ++i)
+    viewMatrix.setColumn(i, m.getColumn(i), 0.0);
+  validateView();
+  updateGL();
+}
+
+void hxGLCanvas::setViewOrientation(const hxQuaternion& q)
+{
+  setViewOrientation(q.toMatrix());
+}
+
+void hxGLCanvas::rotateView(const hxMatrix& m)
+{
+  // The turn acts in eye coordinates, and keeping the validated translation
+  // keeps the view centre where it is on the screen: the scene turns about it.
+  viewMatrix = m * validatedViewMatrix;
+  viewMatrix.setColumn(3, validatedViewMatrix.getColumn(3), 1.0);
+  updateGL();
+}
+
+void hxGLCanvas::rotateView(const hxQuaternion& q)
+{
+  rotateView(q.toMatrix());
+}
+
+void hxGLCanvas::rotateView(double x, double y, double z)
+{
+  const hxQuaternion qx(x, hxVector(1.0, 0.0, 0.0));
+  const hxQuaternion qy(y, hxVector(0.0, 1.0, 0.0));
+  const hxQuaternion qz(z, hxVector(0.0, 0.0, 1.0));
+  rotateView(qx * qy * qz);
+}
+
+void hxGLCanvas::setViewPosition(const hxVector& v)
+{
+  viewMatrix.setColumn(3, v, 1.0);
+  validateView();
+  updateGL();
+}
+
+void hxGLCanvas::setViewPosition(double x, double y, double z)
+{
+  setViewPosition(hxVector(x, y, z));
+}
+
+void hxGLCanvas::translateView(const hxVector& v)
+{
+  viewMatrix.setColumn(3, validatedViewMatrix.getColumn(3) + v, 1.0);
+  updateGL();
+}
+
+void hxGLCanvas::translateView(double x, double y, double z)
+{
+  translateView(hxVector(x, y, z));
+}
+
+void hxGLCanvas::setViewCenter(const hxVector& v)
+{
+  viewCenter = v;
+  updateGL();
+}
+
+void hxGLCanvas::setViewCenter(double x, double y, double z)
+{
+  setViewCenter(hxVector(x, y, z));
+}
+
+void hxGLCanvas::setShowCOGFlag(bool flag)
+{
+  showCOG = flag;
+  updateGL();
+}
+
+void hxGLCanvas::setShowOriginCSFlag(bool flag)
+{
+  showOriginCS = flag;
+  updateGL();
+}
+
+void hxGLCanvas::glDrawScene()
+{
+}
+
+void hxGLCanvas::glDrawCOG()
+{
+  if (viewMode != VIEW_ROTATE)
+    return;
+  glColor3ub(255, 255, 255);
+  glPointSize(5.0f);
+  glDisable(GL_LIGHTING);
+  glBegin(GL_POINTS);
+  glVertex3d(0.0, 0.0, 0.0);
+  glEnd();
+  glEnable(GL_LIGHTING);
+}
+
+void hxGLCanvas::glDrawOriginCS()
+{
+  originCS.draw();
+}
+
+void hxGLCanvas::mousePressEvent(QMouseEvent* event)
+{
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  if (event->button() == Qt::LeftButton && ctrl)
+    viewMode = VIEW_TRANSLATE_XY;
+  else if (event->button() == Qt::LeftButton && shift)
+    viewMode = VIEW_TRANSLATE_Z;
+  else if (event->button() == Qt::RightButton && ctrl)
+    viewMode = VIEW_ROTATE;
+  lastMousePos = event->pos();
+}
+
+void hxGLCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+  if (viewMode != VIEW_NONE) {
+    viewMode = VIEW_NONE;
+    updateGL();
+  }
+  event->accept();
+}
+
+void hxGLCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+  const double dx = event->pos().x() - lastMousePos.x();
+  const double dy = event->pos().y() - lastMousePos.y();
+  const double s = canvasScale;
+  switch (viewMode) {
+  case VIEW_TRANSLATE_XY:
+    // Qt's y grows downward, the view's upward.
+    translateView(dx * s, -dy * s, 0.0);
+    validateView();
+    break;
+  case VIEW_TRANSLATE_Z:
+    translateView(0.0, 0.0, dy * s);
+    validateView();
+    break;
+  case VIEW_ROTATE:
+    // One degree per pixel: vertical motion turns about the view's x axis,
+    // horizontal motion about its y axis.
+    rotateView(dy, dx, 0.0);
+    validateView();
+    break;
+  case VIEW_NONE:
+    break;
+  }
+  lastMousePos = event->pos();
+}
+
+void hxGLCanvas::wheelEvent(QWheelEvent* event)
+{
+  translateView(0.0, 0.0, event->angleDelta().y() * canvasScale);
+  validateView();
+  event->accept();
+}
+
+void hxGLCanvas::initializeGL()
+{
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glShadeModel(GL_SMOOTH);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_COLOR_MATERIAL);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+
+  // The projection belongs to the context: a context created anew (when
+  // the canvas moves to another window) gets no resize of its own.
+  resizeGL(width(), height());
+}
+
+void hxGLCanvas::resizeGL(int w, int h)
+{
+  if (h == 0)
+    h = 1;
+  const qreal pixelRatio = devicePixelRatioF();
+  glViewport(0, 0, qRound(w * pixelRatio), qRound(h * pixelRatio));
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(fieldOfView, double(w) / double(h), nearDistance, farDistance);
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void hxGLCanvas::paintGL()
+{
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glMultMatrixd(viewMatrix);
+
+  glPushMatrix();
+  glTranslated(-viewCenter.x, -viewCenter.y, -viewCenter.z);
+  glPushMatrix();
+  glDrawScene();
+  glPopMatrix();
+  if (showOriginCS)
+    glDrawOriginCS();
+  glPopMatrix();
+
+  // The marker lands on the view centre, the pivot of rotation.
+  if (showCOG)
+    glDrawCOG();
+}

@@ -1,0 +1,101 @@
+#ifndef HXGLCANVAS_H
+#define HXGLCANVAS_H
+
+#include "hxCoordinateSystem.h"
+
+#include <hxMatrix.h>
+#include <hxQuaternion.h>
+#include <hxVector.h>
+
+#include <QOpenGLWidget>
+#include <QPoint>
+
+enum hxViewMode
+{
+  VIEW_NONE = 0,
+  VIEW_TRANSLATE_XY = 1,
+  VIEW_TRANSLATE_Z = 2,
+  VIEW_ROTATE = 3
+};
+
+// The navigable OpenGL view: a perspective camera whose view the user moves
+// and turns with the mouse and the wheel or through the slots, with an
+// optional axis triad at the world origin and a marker at the centre the
+// view turns about. Subclasses draw their scene in glDrawScene().
+//
+// The view is kept twice: the current matrix is what is drawn, the
+// validated matrix the reference from which translateView() and
+// rotateView() start. Repeating a relative operation therefore replaces the
+// previous one instead of adding to it, until validateView() makes the
+// current matrix the new reference.
+class hxGLCanvas : public QOpenGLWidget
+{
+  Q_OBJECT
+
+public:
+  explicit hxGLCanvas(QWidget* parent = nullptr, double scale = 1.0);
+  ~hxGLCanvas() override;
+
+  // The fixed-function pipeline needs a compatibility context; the default
+  // format has to be in place before the application object exists.
+  static void setDefaultFormat();
+
+  // Repaints at once, unlike update().
+  void updateGL();
+
+  hxVector getViewPosition() const;
+  hxQuaternion getViewOrientation() const;
+  bool getShowCOGFlag() const { return showCOG; }
+  bool getShowOriginCSFlag() const { return showOriginCS; }
+  void setViewMode(hxViewMode mode) { viewMode = mode; }
+  hxViewMode getViewMode() const { return viewMode; }
+  hxCoordinateSystem& getOriginCS() { return originCS; }
+
+  QSize minimumSizeHint() const override;
+
+public slots:
+  void validateView();
+  void setViewOrientation(const hxMatrix& m);
+  void setViewOrientation(const hxQuaternion& q);
+  void rotateView(const hxMatrix& m);
+  void rotateView(const hxQuaternion& q);
+  void rotateView(double x, double y, double z);
+  void setViewPosition(const hxVector& v);
+  void setViewPosition(double x, double y, double z);
+  void translateView(const hxVector& v);
+  void translateView(double x, double y, double z);
+  void setViewCenter(const hxVector& v);
+  void setViewCenter(double x, double y, double z);
+  void setShowCOGFlag(bool flag);
+  void setShowOriginCSFlag(bool flag);
+
+protected:
+  // Draws the subclass's scene in world coordinates; the modelview matrix
+  // may be changed freely here.
+  virtual void glDrawScene();
+  virtual void glDrawCOG();
+  virtual void glDrawOriginCS();
+
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void initializeGL() override;
+  void resizeGL(int w, int h) override;
+  void paintGL() override;
+
+  QPoint lastMousePos;
+  double canvasScale;
+  hxVector viewCenter;
+  hxMatrix viewMatrix;
+  hxMatrix validatedViewMatrix;
+  hxViewMode viewMode;
+  double fieldOfView;
+  double nearDistance;
+  double farDistance;
+  bool showCOG;
+  hxCoordinateSystem originCS;
+  bool showOriginCS;
+};
+
+#endif

@@ -1,0 +1,36 @@
+#ifndef HXSPHERE_H
+#define HXSPHERE_H
+
+#include "hxDLObject.h"
+
+// A lit sphere around the local origin.
+class hxSphere : public hxDLObject
+{
+  Q_OBJECT
+
+public:
+  hxSphere(double radius, int slices, int stacks);
+
+  double getRadius() const { return radius; }
+  int getSlices() const { return slices; }
+  int getStacks() const { return stacks; }
+
+  void glDraw() override;
+
+public slots:
+  void setRadius(double radius);
+  void setSlices(int slices);
+  void setStacks(int stacks);
+
+signals:
+  void radiusChanged(double radius);
+  void slicesChanged(double slices);
+  void stacksChanged(double stacks);
+
+private:
+  double radius;
+  int slices;
+  int stacks;
+};
+
+#endif

@@ -1,0 +1,488 @@
+#include "hxSphere.h"
+#include "hxTestCanvas.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(hxViewMode)
+Q_DECLARE_METATYPE(Qt::MouseButton)
+
+static hxMatrix rotationPart(const hxMatrix& m)
+{
+  hxMatrix r = m;
+  r.setColumn(3, hxVector(0.0, 0.0, 0.0), 1.0);
+  return r;
+}
+
+static hxMatrix product(const hxMatrix& a, const hxMatrix& b)
+{
+  return a * b;
+}
+
+class hxGLCanvasTest : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void init();
+  void cleanup();
+
+  void initialState();
+  void pressSelectsMode_data();
+  void pressSelectsMode();
+  void otherPressKeepsMode();
+  void dragMovesView_data();
+  void dragMovesView();
+  void wheelMovesAlongViewAxis_data();
+  void wheelMovesAlongViewAxis();
+  void relativeOperationsWaitForValidation();
+  void rotateViewTurnsAboutViewCentre();
+  void rotationDragKeepsViewCentreOnScreen();
+  void setViewOrientationKeepsPositionAndValidates();
+  void slotsRepaintAtOnce_data();
+  void slotsRepaintAtOnce();
+  void projection_data();
+  void projection();
+  void cogMarkerOnlyDuringRotateDrag_data();
+  void cogMarkerOnlyDuringRotateDrag();
+  void originTriadDrawnAtWorldOrigin();
+
+private:
+  void makeCanvas(double scale);
+  void moveTo(QPoint position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+  void turnWheel(int delta, Qt::KeyboardModifiers modifiers);
+
+  std::unique_ptr<hxTestCanvas> canvas;
+};
+
+void hxGLCanvasTest::makeCanvas(double scale)
+{
+  canvas = std::make_unique<hxTestCanvas>(scale, QSize(200, 200));
+  QVERIFY(canvas->showAndWait());
+}
+
+void hxGLCanvasTest::init()
+{
+  makeCanvas(1.0);
+}
+
+void hxGLCanvasTest::cleanup()
+{
+  canvas.reset();
+}
+
+void hxGLCanvasTest::moveTo(QPoint position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+  QMouseEvent event(QEvent::MouseMove, position, canvas->mapToGlobal(position), Qt::NoButton, buttons, modifiers);
+  QApplication::sendEvent(canvas.get(), &event);
+}
+
+void hxGLCanvasTest::turnWheel(int delta, Qt::KeyboardModifiers modifiers)
+{
+  const QPoint position(100, 100);
+  QWheelEvent event(position, canvas->mapToGlobal(position), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(canvas.get(), &event);
+}
+
+void hxGLCanvasTest::initialState()
+{
+  QCOMPARE(canvas->viewMatrix, hxMatrix::getIdentityMatrix());
+  QCOMPARE(canvas->validatedViewMatrix, hxMatrix::getIdentityMatrix());
+  QCOMPARE(canvas->viewCenter, hxVector(0.0, 0.0, 0.0));
+  QCOMPARE(canvas->getViewMode(), VIEW_NONE);
+  QCOMPARE(canvas->getShowCOGFlag(), true);
+  QCOMPARE(canvas->getShowOriginCSFlag(), false);
+  QCOMPARE(canvas->getOriginCS().getAxesLength(), 1.0);
+  QCOMPARE(canvas->getOriginCS().getColorFactor(), 1.0);
+  QCOMPARE(canvas->getOriginCS().getShowDottedLinesFlag(), false);
+  QCOMPARE(canvas->getOriginCS().getDottedLinesFactor(), 10.0);
+  QCOMPARE(canvas->minimumSizeHint(), QSize(10, 10));
+}
+
+void hxGLCanvasTest::pressSelectsMode_data()
+{
+  QTest::addColumn<Qt::MouseButton>("button");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::addColumn<hxViewMode>("mode");
+
+  QTest::newRow("left ctrl") << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ControlModifier) << VIEW_TRANSLATE_XY;
+  QTest::newRow("left ctrl shift") << Qt::LeftButton << (Qt::ControlModifier | Qt::ShiftModifier) << VIEW_TRANSLATE_XY;
+  QTest::newRow("left shift") << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << VIEW_TRANSLATE_Z;
+  QTest::newRow("right ctrl") << Qt::RightButton << Qt::KeyboardModifiers(Qt::ControlModifier) << VIEW_ROTATE;
+  QTest::newRow("right ctrl alt") << Qt::RightButton << (Qt::ControlModifier | Qt::AltModifier) << VIEW_ROTATE;
+  QTest::newRow("left") << Qt::LeftButton << Qt::KeyboardModifiers() << VIEW_NONE;
+  QTest::newRow("left alt") << Qt::LeftButton << Qt::KeyboardModifiers(Qt::AltModifier) << VIEW_NONE;
+  QTest::newRow("right") << Qt::RightButton << Qt::KeyboardModifiers() << VIEW_NONE;
+  QTest::newRow("right shift") << Qt::RightButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << VIEW_NONE;
+  QTest::newRow("middle ctrl") << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::ControlModifier) << VIEW_NONE;
+}
+
+void hxGLCanvasTest::pressSelectsMode()
+{
+  QFETCH(Qt::MouseButton, button);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  QFETCH(hxViewMode, mode);
+
+  QTest::mousePress(canvas.get(), button, modifiers, QPoint(50, 60));
+  QCOMPARE(canvas->getViewMode(), mode);
+  QTest::mouseRelease(canvas.get(), button, modifiers, QPoint(50, 60));
+  QCOMPARE(canvas->getViewMode(), VIEW_NONE);
+}
+
+void hxGLCanvasTest::otherPressKeepsMode()
+{
+  canvas->setViewMode(VIEW_TRANSLATE_Z);
+  QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 60));
+  QCOMPARE(canvas->getViewMode(), VIEW_TRANSLATE_Z);
+  QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 60));
+  QCOMPARE(canvas->getViewMode(), VIEW_NONE);
+}
+
+void hxGLCanvasTest::dragMovesView_data()
+{
+  QTest::addColumn<double>("scale");
+  QTest::addColumn<Qt::MouseButton>("button");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::addColumn<QPoint>("drag");
+  QTest::addColumn<hxVector>("moved");
+  QTest::addColumn<hxMatrix>("rotation");
+
+  const hxMatrix identity = hxMatrix::getIdentityMatrix();
+  const Qt::KeyboardModifiers ctrl(Qt::ControlModifier);
+  const Qt::KeyboardModifiers shift(Qt::ShiftModifier);
+  hxMatrix m;
+  QTest::newRow("ctrl left: screen plane") << 1.0 << Qt::LeftButton << ctrl << QPoint(16, 10) << hxVector(16, -10, 0)
+                                           << identity;
+  QTest::newRow("ctrl left, scale 2") << 2.0 << Qt::LeftButton << ctrl << QPoint(-16, 10) << hxVector(-32, -20, 0)
+                                      << identity;
+  QTest::newRow("shift left: down comes nearer") << 1.0 << Qt::LeftButton << shift << QPoint(30, 12)
+                                                 << hxVector(0, 0, 12) << identity;
+  QTest::newRow("shift left up, scale 0.5") << 0.5 << Qt::LeftButton << shift << QPoint(0, -12) << hxVector(0, 0, -6)
+                                            << identity;
+  QTest::newRow("ctrl right: horizontal turns about y")
+    << 1.0 << Qt::RightButton << ctrl << QPoint(10, 0) << hxVector() << hxMatrix(m.rotationY(10.0));
+  QTest::newRow("ctrl right: vertical turns about x")
+    << 1.0 << Qt::RightButton << ctrl << QPoint(0, -24) << hxVector() << hxMatrix(m.rotationX(-24.0));
+  QTest::newRow("left alone does nothing") << 1.0 << Qt::LeftButton << Qt::KeyboardModifiers() << QPoint(30, 12)
+                                           << hxVector() << identity;
+  QTest::newRow("right alone does nothing") << 1.0 << Qt::RightButton << Qt::KeyboardModifiers() << QPoint(30, 12)
+                                            << hxVector() << identity;
+}
+
+void hxGLCanvasTest::dragMovesView()
+{
+  QFETCH(double, scale);
+  QFETCH(Qt::MouseButton, button);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  QFETCH(QPoint, drag);
+  QFETCH(hxVector, moved);
+  QFETCH(hxMatrix, rotation);
+
+  makeCanvas(scale);
+  const hxVector start(5.0, -3.0, -400.0);
+  canvas->setViewPosition(start);
+
+  // Two steps: each one is validated, so they add up.
+  const QPoint from(100, 100);
+  QTest::mousePress(canvas.get(), button, modifiers, from);
+  moveTo(from + drag / 2, button, modifiers);
+  moveTo(from + drag, button, modifiers);
+  QCOMPARE(canvas->validatedViewMatrix, canvas->viewMatrix);
+  QTest::mouseRelease(canvas.get(), button, modifiers, from + drag);
+
+  QCOMPARE(canvas->getViewPosition(), start + moved);
+  QCOMPARE(rotationPart(canvas->viewMatrix), rotation);
+  QCOMPARE(canvas->viewMatrix(3, 3), 1.0);
+  QCOMPARE(canvas->getViewMode(), VIEW_NONE);
+
+  // Moves after the release do nothing.
+  moveTo(from, Qt::NoButton, modifiers);
+  QCOMPARE(canvas->getViewPosition(), start + moved);
+}
+
+void hxGLCanvasTest::wheelMovesAlongViewAxis_data()
+{
+  QTest::addColumn<double>("scale");
+  QTest::addColumn<int>("delta");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::addColumn<hxViewMode>("mode");
+
+  QTest::newRow("one notch away") << 1.0 << 120 << Qt::KeyboardModifiers() << VIEW_NONE;
+  QTest::newRow("one notch back") << 1.0 << -120 << Qt::KeyboardModifiers() << VIEW_NONE;
+  QTest::newRow("fine delta, scale 2") << 2.0 << 15 << Qt::KeyboardModifiers() << VIEW_NONE;
+  QTest::newRow("with ctrl while rotating") << 1.0 << 240 << Qt::KeyboardModifiers(Qt::ControlModifier) << VIEW_ROTATE;
+  QTest::newRow("with shift") << 1.0 << 120 << Qt::KeyboardModifiers(Qt::ShiftModifier) << VIEW_TRANSLATE_Z;
+}
+
+void hxGLCanvasTest::wheelMovesAlongViewAxis()
+{
+  QFETCH(double, scale);
+  QFETCH(int, delta);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  QFETCH(hxViewMode, mode);
+
+  makeCanvas(scale);
+  canvas->setViewPosition(0.0, 0.0, -400.0);
+  canvas->setViewMode(mode);
+  turnWheel(delta, modifiers);
+  QCOMPARE(canvas->getViewPosition(), hxVector(0.0, 0.0, -400.0 + delta * scale));
+  QCOMPARE(canvas->validatedViewMatrix, canvas->viewMatrix);
+  turnWheel(delta, modifiers);
+  QCOMPARE(canvas->getViewPosition(), hxVector(0.0, 0.0, -400.0 + 2 * delta * scale));
+  QCOMPARE(canvas->getViewMode(), mode);
+}
+
+void hxGLCanvasTest::relativeOperationsWaitForValidation()
+{
+  canvas->setViewPosition(0.0, 0.0, -400.0);
+  canvas->translateView(10.0, 0.0, 0.0);
+  canvas->translateView(20.0, 0.0, 0.0);
+  QCOMPARE(canvas->getViewPosition(), hxVector(20.0, 0.0, -400.0));
+  QCOMPARE(canvas->validatedViewMatrix.getColumn(3), hxVector(0.0, 0.0, -400.0));
+  canvas->validateView();
+  canvas->translateView(hxVector(10.0, 0.0, 0.0));
+  QCOMPARE(canvas->getViewPosition(), hxVector(30.0, 0.0, -400.0));
+
+  hxMatrix m;
+  canvas->rotateView(10.0, 0.0, 0.0);
+  canvas->rotateView(20.0, 0.0, 0.0);
+  QCOMPARE(rotationPart(canvas->viewMatrix), hxMatrix(m.rotationX(20.0)));
+  // The unvalidated translation is replaced by the validated one.
+  QCOMPARE(canvas->getViewPosition(), hxVector(20.0, 0.0, -400.0));
+  canvas->validateView();
+  canvas->rotateView(20.0, 0.0, 0.0);
+  QCOMPARE(rotationPart(canvas->viewMatrix), hxMatrix(m.rotationX(40.0)));
+
+  // The translation keeps the rotation that is being previewed.
+  canvas->translateView(0.0, 5.0, 0.0);
+  QCOMPARE(rotationPart(canvas->viewMatrix), hxMatrix(m.rotationX(40.0)));
+  QCOMPARE(canvas->getViewPosition(), hxVector(20.0, 5.0, -400.0));
+}
+
+void hxGLCanvasTest::rotateViewTurnsAboutViewCentre()
+{
+  canvas->setViewPosition(0.0, 0.0, -400.0);
+  canvas->rotateView(90.0, 0.0, 0.0);
+  QCOMPARE(canvas->viewMatrix.getColumn(3), hxVector(0.0, 0.0, -400.0));
+  QCOMPARE(canvas->viewMatrix(3, 3), 1.0);
+  QCOMPARE(canvas->viewMatrix.getRow(3), hxVector(0.0, 0.0, 0.0));
+
+  // Angles about x, y and z compose as Rx * Ry * Rz, applied on the left
+  // of the validated view.
+  hxMatrix rx, ry, rz, start;
+  start.rotationZ(15.0);
+  canvas->setViewOrientation(start);
+  canvas->rotateView(30.0, -40.0, 70.0);
+  const hxMatrix expected = product(product(rx.rotationX(30.0), ry.rotationY(-40.0)), product(rz.rotationZ(70.0), start));
+  QCOMPARE(rotationPart(canvas->viewMatrix), expected);
+  QCOMPARE(canvas->getViewPosition(), hxVector(0.0, 0.0, -400.0));
+
+  canvas->rotateView(hxQuaternion(25.0, hxVector(0.0, 0.0, 1.0)));
+  QCOMPARE(rotationPart(canvas->viewMatrix), product(rz.rotationZ(25.0), start));
+}
+
+void hxGLCanvasTest::rotationDragKeepsViewCentreOnScreen()
+{
+  // A sphere on the view centre, away from the world origin: turning the
+  // view leaves it in the middle of the picture.
+  hxSphere sphere(10.0, 16, 8);
+  canvas->scene = [&] {
+    glTranslated(60.0, 20.0, 0.0);
+    sphere.draw();
+  };
+  canvas->setViewCenter(60.0, 20.0, 0.0);
+  canvas->setViewPosition(0.0, 0.0, -200.0);
+  canvas->setShowCOGFlag(false);
+  QVERIFY(!isBlack(canvas->pixel(QPointF(100, 100))));
+
+  QTest::mousePress(canvas.get(), Qt::RightButton, Qt::ControlModifier, QPoint(100, 100));
+  moveTo(QPoint(140, 100), Qt::RightButton, Qt::ControlModifier);
+  moveTo(QPoint(140, 170), Qt::RightButton, Qt::ControlModifier);
+  QTest::mouseRelease(canvas.get(), Qt::RightButton, Qt::ControlModifier, QPoint(140, 170));
+  QVERIFY(!(rotationPart(canvas->viewMatrix) == hxMatrix::getIdentityMatrix()));
+  QCOMPARE(canvas->toScreen(hxVector(60.0, 20.0, 0.0)), QPointF(100, 100));
+  QVERIFY(!isBlack(canvas->pixel(QPointF(100, 100))));
+  // A point beside the centre has moved on the screen.
+  QVERIFY((canvas->toScreen(hxVector(60.0, 20.0, 30.0)) - QPointF(100, 100)).manhattanLength() > 5);
+}
+
+void hxGLCanvasTest::setViewOrientationKeepsPositionAndValidates()
+{
+  canvas->setViewPosition(5.0, 6.0, -400.0);
+  hxMatrix m;
+  m.rotationZ(30.0);
+  m.setColumn(3, hxVector(100.0, 100.0, 100.0), 7.0);
+  canvas->setViewOrientation(m);
+  QCOMPARE(canvas->getViewPosition(), hxVector(5.0, 6.0, -400.0));
+  QCOMPARE(canvas->viewMatrix.getRow(3), hxVector(0.0, 0.0, 0.0));
+  QCOMPARE(canvas->viewMatrix(3, 3), 1.0);
+  QCOMPARE(canvas->validatedViewMatrix, canvas->viewMatrix);
+  QCOMPARE(canvas->getViewOrientation().toMatrix(), hxMatrix(m.rotationZ(30.0)));
+
+  const hxQuaternion q(40.0, hxVector(1.0, 1.0, 0.0));
+  canvas->setViewOrientation(q);
+  const hxQuaternion back = canvas->getViewOrientation();
+  QVERIFY(std::fabs(back.x - q.x) < 1e-9 && std::fabs(back.y - q.y) < 1e-9 && std::fabs(back.z - q.z) < 1e-9
+          && std::fabs(back.w - q.w) < 1e-9);
+  QCOMPARE(canvas->getViewPosition(), hxVector(5.0, 6.0, -400.0));
+}
+
+void hxGLCanvasTest::slotsRepaintAtOnce_data()
+{
+  QTest::addColumn<QByteArray>("slot");
+  QTest::addColumn<int>("paints");
+
+  QTest::newRow("setViewPosition") << QByteArray("setViewPosition") << 1;
+  QTest::newRow("translateView") << QByteArray("translateView") << 1;
+  QTest::newRow("rotateView") << QByteArray("rotateView") << 1;
+  QTest::newRow("setViewCenter") << QByteArray("setViewCenter") << 1;
+  QTest::newRow("setViewOrientation") << QByteArray("setViewOrientation") << 1;
+  QTest::newRow("setShowCOGFlag") << QByteArray("setShowCOGFlag") << 1;
+  QTest::newRow("setShowOriginCSFlag") << QByteArray("setShowOriginCSFlag") << 1;
+  QTest::newRow("validateView") << QByteArray("validateView") << 0;
+  QTest::newRow("setViewMode") << QByteArray("setViewMode") << 0;
+}
+
+void hxGLCanvasTest::slotsRepaintAtOnce()
+{
+  QFETCH(QByteArray, slot);
+  QFETCH(int, paints);
+
+  // Qt turns a repaint within a frame of the last one into a deferred
+  // update; a pause longer than a frame makes it paint at once.
+  QTest::qWait(50);
+  const int before = canvas->paints;
+  if (slot == "setViewPosition")
+    canvas->setViewPosition(1.0, 2.0, -300.0);
+  else if (slot == "translateView")
+    canvas->translateView(1.0, 2.0, 3.0);
+  else if (slot == "rotateView")
+    canvas->rotateView(1.0, 2.0, 3.0);
+  else if (slot == "setViewCenter")
+    canvas->setViewCenter(1.0, 2.0, 3.0);
+  else if (slot == "setViewOrientation")
+    canvas->setViewOrientation(hxQuaternion(10.0, hxVector(0.0, 1.0, 0.0)));
+  else if (slot == "setShowCOGFlag")
+    canvas->setShowCOGFlag(false);
+  else if (slot == "setShowOriginCSFlag")
+    canvas->setShowOriginCSFlag(true);
+  else if (slot == "validateView")
+    canvas->validateView();
+  else
+    canvas->setViewMode(VIEW_ROTATE);
+  QCOMPARE(canvas->paints - before, paints);
+}
+
+void hxGLCanvasTest::projection_data()
+{
+  QTest::addColumn<double>("scale");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<QSize>("viewport");
+  QTest::addColumn<double>("aspect");
+
+  QTest::newRow("square") << 1.0 << QSize(200, 200) << QSize(200, 200) << 1.0;
+  QTest::newRow("wide, scale 2") << 2.0 << QSize(400, 100) << QSize(400, 100) << 4.0;
+  QTest::newRow("height 0") << 1.0 << QSize(300, 0) << QSize(300, 1) << 300.0;
+}
+
+void hxGLCanvasTest::projection()
+{
+  QFETCH(double, scale);
+  QFETCH(QSize, size);
+  QFETCH(QSize, viewport);
+  QFETCH(double, aspect);
+
+  makeCanvas(scale);
+  canvas->makeCurrent();
+  canvas->resizeGL(size.width(), size.height());
+  GLint view[4];
+  glGetIntegerv(GL_VIEWPORT, view);
+  QCOMPARE(QRect(view[0], view[1], view[2], view[3]), QRect(QPoint(0, 0), viewport));
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  QCOMPARE(mode, GL_MODELVIEW);
+
+  // gluPerspective: m[5] = cot(fov / 2), m[0] = m[5] / aspect,
+  // m[10] = (f + n) / (n - f), m[14] = 2 f n / (n - f); the driver keeps
+  // single precision.
+  GLdouble p[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, p);
+  QVERIFY(qAbs(p[5] - 1.0 / std::tan(22.5 * 3.141592653589793 / 180.0)) < 1e-5);
+  QVERIFY(qAbs(p[5] / p[0] - aspect) < 1e-5 * aspect);
+  const double n = p[14] / (p[10] - 1.0);
+  const double f = p[14] / (p[10] + 1.0);
+  QVERIFY(qAbs(n - scale) < 1e-4 * scale);
+  QVERIFY(qAbs(f - 10000.0 * scale) < 1e-2 * 10000.0 * scale);
+  canvas->doneCurrent();
+}
+
+void hxGLCanvasTest::cogMarkerOnlyDuringRotateDrag_data()
+{
+  QTest::addColumn<Qt::MouseButton>("button");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::addColumn<bool>("showCOG");
+  QTest::addColumn<bool>("marker");
+
+  QTest::newRow("ctrl right drag") << Qt::RightButton << Qt::KeyboardModifiers(Qt::ControlModifier) << true << true;
+  QTest::newRow("flag off") << Qt::RightButton << Qt::KeyboardModifiers(Qt::ControlModifier) << false << false;
+  QTest::newRow("ctrl left drag") << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ControlModifier) << true << false;
+  QTest::newRow("shift left drag") << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << true << false;
+}
+
+void hxGLCanvasTest::cogMarkerOnlyDuringRotateDrag()
+{
+  QFETCH(Qt::MouseButton, button);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  QFETCH(bool, showCOG);
+  QFETCH(bool, marker);
+
+  canvas->setViewCenter(30.0, 0.0, 0.0);
+  canvas->setViewPosition(0.0, 0.0, -400.0);
+  canvas->setShowCOGFlag(showCOG);
+  const auto markerShown = [&] {
+    const QImage image = canvas->frame();
+    int white = 0;
+    for (int x = 97; x <= 103; ++x) {
+      for (int y = 97; y <= 103; ++y)
+        white += image.pixel(x, y) == qRgb(255, 255, 255);
+    }
+    return white >= 16;
+  };
+  QVERIFY(!markerShown());
+
+  QTest::mousePress(canvas.get(), button, modifiers, QPoint(100, 100));
+  moveTo(QPoint(101, 100), button, modifiers);
+  QCOMPARE(markerShown(), marker);
+  QTest::mouseRelease(canvas.get(), button, modifiers, QPoint(101, 100));
+  QVERIFY(!markerShown());
+}
+
+void hxGLCanvasTest::originTriadDrawnAtWorldOrigin()
+{
+  // The scene may leave the modelview as it likes.
+  canvas->scene = [] { glTranslated(500.0, 0.0, 0.0); };
+  canvas->getOriginCS().setAxesLength(100.0);
+  canvas->setViewPosition(0.0, 0.0, -400.0);
+  const auto red = [&](const hxVector& p) {
+    const QRgb c = canvas->pixel(canvas->toScreen(p));
+    return qRed(c) > 200 && qGreen(c) < 8;
+  };
+  QVERIFY(!red(hxVector(50.0, 0.0, 0.0)));
+  canvas->setShowOriginCSFlag(true);
+  QVERIFY(red(hxVector(50.0, 0.0, 0.0)));
+
+  // With the view centred elsewhere the triad stays at the world origin.
+  canvas->setViewCenter(-60.0, 30.0, 0.0);
+  QVERIFY(red(hxVector(50.0, 0.0, 0.0)));
+  QVERIFY(!red(hxVector(50.0, -30.0, 0.0)));
+
+  canvas->setShowOriginCSFlag(false);
+  QVERIFY(!red(hxVector(50.0, 0.0, 0.0)));
+}
+
+HX_GL_TEST_MAIN(hxGLCanvasTest)
+
+#include "hxGLCanvasTest.moc"
