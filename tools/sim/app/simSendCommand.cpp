@@ -1,0 +1,98 @@
+#include "simCommandLine.h"
+#include "simCommands.h"
+#include "simProgress.h"
+#include "simStopSignal.h"
+#include "simUdpSocket.h"
+
+#include <simScenario.h>
+
+#include <algorithm>
+#include <cmath>
+
+int simSendCommand(const QStringList& arguments, simStopSignal& stop)
+{
+    simCommandLine line(QStringLiteral("send"),
+                        QStringLiteral("Sends one measurement datagram per frame of a simulated tracking scene,\n"
+                                       "at a steady rate, until the frame count or duration is reached or\n"
+                                       "Ctrl-C is pressed."));
+    QCommandLineParser& parser = line.parser();
+    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Destination address."),
+                                  QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Destination UDP port."),
+                                  QStringLiteral("port"), QStringLiteral("5000"));
+    const QCommandLineOption rate(QStringLiteral("rate"), QStringLiteral("Frames per second."),
+                                  QStringLiteral("hz"), QStringLiteral("60"));
+    const QCommandLineOption scenario(QStringLiteral("scenario"),
+                                      QStringLiteral("Scene: %1.").arg(simScenario::names().join(QStringLiteral(", "))),
+                                      QStringLiteral("name"), QStringLiteral("grasp"));
+    const QCommandLineOption frames(QStringLiteral("frames"), QStringLiteral("Number of frames to send."),
+                                    QStringLiteral("n"));
+    const QCommandLineOption duration(QStringLiteral("duration"), QStringLiteral("Seconds to send for."),
+                                      QStringLiteral("s"));
+    parser.addOptions({host, port, rate, scenario, frames, duration});
+    const int parsed = line.parse(arguments, 0);
+    if (parsed >= 0)
+        return parsed;
+
+    quint16 portNumber = 0;
+    double frameRate = 0.0;
+    if (!line.port(port, false, &portNumber) || !line.positive(rate, 10000.0, &frameRate))
+        return simCommandLine::UsageError;
+    simScenario::Kind kind = simScenario::Grasp;
+    if (!simScenario::kindFromName(parser.value(scenario), &kind))
+        return line.usageError(QStringLiteral("unknown scenario \"%1\" (known: %2)")
+                                   .arg(parser.value(scenario), simScenario::names().join(QStringLiteral(", "))));
+    if (parser.isSet(frames) && parser.isSet(duration))
+        return line.usageError(QStringLiteral("give --frames or --duration, not both"));
+    qint64 total = -1; // until stopped
+    if (parser.isSet(frames) && !line.count(frames, &total))
+        return simCommandLine::UsageError;
+    if (parser.isSet(duration)) {
+        double seconds = 0.0;
+        if (!line.positive(duration, 1e7, &seconds))
+            return simCommandLine::UsageError;
+        total = std::max<qint64>(1, std::llround(seconds * frameRate));
+    }
+
+    QString error;
+    sockaddr_in destination;
+    if (!simUdpSocket::resolve(parser.value(host), portNumber, &destination, &error))
+        return line.failure(error);
+    simUdpSocket socket;
+    if (!socket.open(&error))
+        return line.failure(error);
+
+    const simScenario scene(kind);
+    line.note(QStringLiteral("sending scenario %1 to %2:%3 at %4 frames per second%5")
+                  .arg(scene.name(), parser.value(host))
+                  .arg(portNumber)
+                  .arg(frameRate)
+                  .arg(total < 0 ? QStringLiteral(" (Ctrl-C stops)") : QString()));
+
+    // Frames are due on a fixed grid, so small delays do not add up. After
+    // a long stall (a suspended process) the grid moves on rather than
+    // bursting out every missed frame.
+    const auto period = std::chrono::duration_cast<simStopSignal::Clock::duration>(
+        std::chrono::duration<double>(1.0 / frameRate));
+    simStopSignal::Clock::time_point start = simStopSignal::Clock::now();
+    qint64 gridOffset = 0;
+    simProgress progress(QStringLiteral("sent"));
+    qint64 sent = 0;
+    while (total < 0 || sent < total) {
+        const simStopSignal::Clock::time_point due = start + (sent - gridOffset) * period;
+        if (stop.waitUntil(-1, due) == simStopSignal::Stopped)
+            break;
+        if (simStopSignal::Clock::now() - due > std::chrono::milliseconds(100)) {
+            start = simStopSignal::Clock::now();
+            gridOffset = sent;
+        }
+        const QByteArray datagram = scene.datagram(quint32(sent + 1), double(sent) / frameRate);
+        if (!socket.sendTo(destination, datagram, &error)) {
+            progress.finish();
+            return line.failure(error);
+        }
+        progress.count(++sent);
+    }
+    progress.finish();
+    return simCommandLine::Success;
+}
