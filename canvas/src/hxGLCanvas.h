@@ -3,9 +3,9 @@
 
 #include "hxCoordinateSystem.h"
 
-#include <hxMatrix.h>
-#include <hxQuaternion.h>
-#include <hxVector.h>
+#include "hxMatrix.h"
+#include "hxQuaternion.h"
+#include "hxVector.h"
 
 #include <QOpenGLWidget>
 #include <QPoint>
