@@ -259,6 +259,10 @@ bool hxNorva::update()
                                            &m_nbMeaTool, m_meaTool, maxMeaTool,
                                            &m_nbMarker, m_marker, maxMarker,
                                            &m_nbHand, m_hand, maxHand) == 1;
+    // A datagram that fails halfway leaves the counts it had read; its
+    // records must not be taken for a frame.
+    if (!received)
+        clearRecords();
     if (received && m_connected)
         emit updated();
     m_mutex.unlock();
@@ -275,6 +279,18 @@ void hxNorva::resumeUpdate()
     // Offline a poll has nothing to wait for and would spin the event loop.
     if (m_connected)
         m_timer->start();
+}
+
+void hxNorva::clearRecords()
+{
+    m_frame = 0;
+    m_timestamp = -1.0;
+    m_nbBodyCal = -1;
+    m_nbBody = 0;
+    m_nbSkyrod = 0;
+    m_nbMeaTool = 0;
+    m_nbMarker = 0;
+    m_nbHand = 0;
 }
 
 void hxNorva::stopWorker()

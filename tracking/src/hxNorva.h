@@ -144,6 +144,7 @@ protected slots:
 private:
     hxNorva();
     void stopWorker();
+    void clearRecords();
     const norvalib_hand* findHand(unsigned long id) const;
     const norvalib_finger* findFinger(unsigned long handID, unsigned int fingerID) const;
 
