@@ -26,6 +26,7 @@ class hxGLCanvasTest : public QObject
   Q_OBJECT
 
 private slots:
+  void initTestCase();
   void init();
   void cleanup();
 
@@ -54,29 +55,48 @@ private:
   void moveTo(QPoint position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
   void turnWheel(int delta, Qt::KeyboardModifiers modifiers);
 
-  std::unique_ptr<hxTestCanvas> canvas;
+  // One canvas serves most tests; a test that needs another scale or a
+  // new canvas makes its own.
+  std::unique_ptr<hxTestCanvas> shared;
+  std::unique_ptr<hxTestCanvas> own;
+  hxTestCanvas* canvas = nullptr;
 };
 
 void hxGLCanvasTest::makeCanvas(double scale)
 {
-  canvas = std::make_unique<hxTestCanvas>(scale, QSize(200, 200));
+  own = std::make_unique<hxTestCanvas>(scale, QSize(200, 200));
+  canvas = own.get();
   QVERIFY(canvas->showAndWait());
+}
+
+void hxGLCanvasTest::initTestCase()
+{
+  shared = std::make_unique<hxTestCanvas>(1.0, QSize(200, 200));
+  QVERIFY(shared->showAndWait());
 }
 
 void hxGLCanvasTest::init()
 {
-  makeCanvas(1.0);
+  canvas = shared.get();
+  canvas->scene = nullptr;
+  canvas->setViewMode(VIEW_NONE);
+  canvas->setViewOrientation(hxMatrix::getIdentityMatrix());
+  canvas->setViewPosition(0.0, 0.0, 0.0);
+  canvas->setViewCenter(0.0, 0.0, 0.0);
+  canvas->setShowCOGFlag(true);
+  canvas->setShowOriginCSFlag(false);
+  canvas->getOriginCS().setAxesLength(1.0);
 }
 
 void hxGLCanvasTest::cleanup()
 {
-  canvas.reset();
+  own.reset();
 }
 
 void hxGLCanvasTest::moveTo(QPoint position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
   QMouseEvent event(QEvent::MouseMove, position, canvas->mapToGlobal(position), Qt::NoButton, buttons, modifiers);
-  QApplication::sendEvent(canvas.get(), &event);
+  QApplication::sendEvent(canvas, &event);
 }
 
 void hxGLCanvasTest::turnWheel(int delta, Qt::KeyboardModifiers modifiers)
@@ -84,11 +104,12 @@ void hxGLCanvasTest::turnWheel(int delta, Qt::KeyboardModifiers modifiers)
   const QPoint position(100, 100);
   QWheelEvent event(position, canvas->mapToGlobal(position), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                     Qt::NoScrollPhase, false);
-  QApplication::sendEvent(canvas.get(), &event);
+  QApplication::sendEvent(canvas, &event);
 }
 
 void hxGLCanvasTest::initialState()
 {
+  makeCanvas(1.0);
   QCOMPARE(canvas->viewMatrix, hxMatrix::getIdentityMatrix());
   QCOMPARE(canvas->validatedViewMatrix, hxMatrix::getIdentityMatrix());
   QCOMPARE(canvas->viewCenter, hxVector(0.0, 0.0, 0.0));
@@ -126,18 +147,18 @@ void hxGLCanvasTest::pressSelectsMode()
   QFETCH(Qt::KeyboardModifiers, modifiers);
   QFETCH(hxViewMode, mode);
 
-  QTest::mousePress(canvas.get(), button, modifiers, QPoint(50, 60));
+  QTest::mousePress(canvas, button, modifiers, QPoint(50, 60));
   QCOMPARE(canvas->getViewMode(), mode);
-  QTest::mouseRelease(canvas.get(), button, modifiers, QPoint(50, 60));
+  QTest::mouseRelease(canvas, button, modifiers, QPoint(50, 60));
   QCOMPARE(canvas->getViewMode(), VIEW_NONE);
 }
 
 void hxGLCanvasTest::otherPressKeepsMode()
 {
   canvas->setViewMode(VIEW_TRANSLATE_Z);
-  QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 60));
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(50, 60));
   QCOMPARE(canvas->getViewMode(), VIEW_TRANSLATE_Z);
-  QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 60));
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(50, 60));
   QCOMPARE(canvas->getViewMode(), VIEW_NONE);
 }
 
@@ -187,11 +208,11 @@ void hxGLCanvasTest::dragMovesView()
 
   // Two steps: each one is validated, so they add up.
   const QPoint from(100, 100);
-  QTest::mousePress(canvas.get(), button, modifiers, from);
+  QTest::mousePress(canvas, button, modifiers, from);
   moveTo(from + drag / 2, button, modifiers);
   moveTo(from + drag, button, modifiers);
   QCOMPARE(canvas->validatedViewMatrix, canvas->viewMatrix);
-  QTest::mouseRelease(canvas.get(), button, modifiers, from + drag);
+  QTest::mouseRelease(canvas, button, modifiers, from + drag);
 
   QCOMPARE(canvas->getViewPosition(), start + moved);
   QCOMPARE(rotationPart(canvas->viewMatrix), rotation);
@@ -298,10 +319,10 @@ void hxGLCanvasTest::rotationDragKeepsViewCentreOnScreen()
   canvas->setShowCOGFlag(false);
   QVERIFY(!isBlack(canvas->pixel(QPointF(100, 100))));
 
-  QTest::mousePress(canvas.get(), Qt::RightButton, Qt::ControlModifier, QPoint(100, 100));
+  QTest::mousePress(canvas, Qt::RightButton, Qt::ControlModifier, QPoint(100, 100));
   moveTo(QPoint(140, 100), Qt::RightButton, Qt::ControlModifier);
   moveTo(QPoint(140, 170), Qt::RightButton, Qt::ControlModifier);
-  QTest::mouseRelease(canvas.get(), Qt::RightButton, Qt::ControlModifier, QPoint(140, 170));
+  QTest::mouseRelease(canvas, Qt::RightButton, Qt::ControlModifier, QPoint(140, 170));
   QVERIFY(!(rotationPart(canvas->viewMatrix) == hxMatrix::getIdentityMatrix()));
   QCOMPARE(canvas->toScreen(hxVector(60.0, 20.0, 0.0)), QPointF(100, 100));
   QVERIFY(!isBlack(canvas->pixel(QPointF(100, 100))));
@@ -453,10 +474,10 @@ void hxGLCanvasTest::cogMarkerOnlyDuringRotateDrag()
   };
   QVERIFY(!markerShown());
 
-  QTest::mousePress(canvas.get(), button, modifiers, QPoint(100, 100));
+  QTest::mousePress(canvas, button, modifiers, QPoint(100, 100));
   moveTo(QPoint(101, 100), button, modifiers);
   QCOMPARE(markerShown(), marker);
-  QTest::mouseRelease(canvas.get(), button, modifiers, QPoint(101, 100));
+  QTest::mouseRelease(canvas, button, modifiers, QPoint(101, 100));
   QVERIFY(!markerShown());
 }
 
