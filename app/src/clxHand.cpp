@@ -1,0 +1,444 @@
+#include "clxHand.h"
+
+#include "hxNorva.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+// Nominal palm; its length places the palm centre.
+constexpr double palmWidth = 86.95;
+constexpr double palmHeight = 26.1;
+constexpr double palmLength = 76.95;
+
+// Spacing of the knuckles along the hand's y axis where a finger is missing,
+// and of the palm edge points below the thumb's base joint.
+constexpr double knuckleStep = 50.0 / 3.0;
+
+// Each phalanx is 1 mm wider than the one nearer the tip; the knuckles carry
+// the inner phalanx's width on to the palm.
+constexpr double phalanxWidening = 1.0;
+constexpr double knuckleWidening = 3.0 * phalanxWidening;
+
+// The palm surfaces lie this far inside the bars so that no seam shows.
+constexpr double palmSurfaceInset = 0.5;
+
+// A finger tip further than this from the palm plane closes the hand.
+constexpr double openHandLimit = 30.0;
+
+const hxVector handY(0.0, 1.0, 0.0);
+const hxVector handZ(0.0, 0.0, 1.0);
+
+hxVector normalized(hxVector v)
+{
+    v.normalize();
+    return v;
+}
+
+// Frame whose columns are the given axes and whose origin is the given point.
+hxMatrix frameMatrix(const hxVector& x, const hxVector& y, const hxVector& z, const hxVector& origin)
+{
+    hxMatrix m;
+    m.setColumn(0, x, 0.0);
+    m.setColumn(1, y, 0.0);
+    m.setColumn(2, z, 0.0);
+    m.setColumn(3, origin, 1.0);
+    return m;
+}
+
+double length(const hxVector& v)
+{
+    return std::sqrt(hxVector::dotProduct(v, v));
+}
+
+} // namespace
+
+clxHand::clxHand(QObject* parent, hxNorva* norva)
+    : QObject(parent)
+    , handCS(1.0, 1.0, false, 10.0)
+    , fingerCS(1.0, 1.0, false, 10.0)
+    , palmBox(1.0, 1.0, 1.0, 32, 32)
+    , jointSphere(1.0, 32, 32)
+    , segmentCylinder(1.0, 1.0, 1.0, 32, 1)
+    , norvaServer(norva)
+    , handID(0)
+    , fingerColors{QColor(128, 128, 255, 255), QColor(255, 76, 76, 255), QColor(0, 204, 51, 255),
+                   QColor(204, 204, 51, 255), QColor(204, 204, 204, 255)}
+{
+    handCS.setAxesLength(30.0);
+    fingerCS.setAxesLength(15.0);
+    palmBox.setSize(palmWidth, palmHeight, palmLength);
+    // Both are resized for every joint and bar: a display list would be
+    // recompiled on every use.
+    jointSphere.setUseDLFlag(false);
+    segmentCylinder.setUseDLFlag(false);
+}
+
+clxHand::~clxHand() = default;
+
+void clxHand::setID(int id)
+{
+    handID = id;
+}
+
+void clxHand::setNorvaServer(hxNorva* norva)
+{
+    norvaServer = norva;
+}
+
+void clxHand::connect()
+{
+}
+
+void clxHand::disconnect()
+{
+}
+
+void clxHand::update()
+{
+}
+
+int clxHand::getHandId() const
+{
+    return handID;
+}
+
+int clxHand::getNbFinger() const
+{
+    return norvaServer->getNbFinger(trackingID());
+}
+
+bool clxHand::isRight() const
+{
+    return norvaServer->isHandRight(trackingID());
+}
+
+bool clxHand::isLeft() const
+{
+    return norvaServer->isHandLeft(trackingID());
+}
+
+bool clxHand::isVisible() const
+{
+    return norvaServer->isHandVisible(trackingID());
+}
+
+void clxHand::getPosition(hxVector& position) const
+{
+    norvaServer->getHandPosition(trackingID(), position);
+}
+
+void clxHand::getOrientation(hxMatrix& orientation) const
+{
+    norvaServer->getHandOrientation(trackingID(), orientation);
+}
+
+void clxHand::getTransformation(hxMatrix& transformation) const
+{
+    hxVector position;
+    getPosition(position);
+    getOrientation(transformation);
+    transformation.setColumn(3, position, 1.0);
+}
+
+void clxHand::getTipPosition(unsigned int fingerID, hxVector& position) const
+{
+    norvaServer->getFingerTipPosition(trackingID(), fingerID, position);
+}
+
+void clxHand::getTipOrientation(unsigned int fingerID, hxMatrix& orientation) const
+{
+    norvaServer->getFingerTipOrientation(trackingID(), fingerID, orientation);
+}
+
+double clxHand::getTipRadius(unsigned int fingerID) const
+{
+    return norvaServer->getFingerTipRadius(trackingID(), fingerID);
+}
+
+void clxHand::getFingerBaseJoint(unsigned int fingerID, hxVector& joint) const
+{
+    const unsigned long id = trackingID();
+    const double outer = norvaServer->getOPhalanxLength(id, fingerID);
+    const double middle = norvaServer->getMPhalanxLength(id, fingerID);
+    const double inner = norvaServer->getIPhalanxLength(id, fingerID);
+    const double a1 = norvaServer->getOMPhalanxAngle(id, fingerID) * hxDegToRad;
+    const double a2 = norvaServer->getMIPhalanxAngle(id, fingerID) * hxDegToRad;
+
+    // Walk back from the tip in the tip frame: the outer phalanx along -x,
+    // then each further phalanx bent about y by its joint angle. drawFinger()
+    // follows the same chain.
+    const hxVector offset(-outer - middle * std::cos(a1) - inner * std::cos(a1 + a2), 0.0,
+                          middle * std::sin(a1) + inner * std::sin(a1 + a2));
+
+    hxVector tip;
+    hxMatrix tipOrientation;
+    getTipPosition(fingerID, tip);
+    getTipOrientation(fingerID, tipOrientation);
+    joint = tip + tipOrientation * offset;
+}
+
+void clxHand::getPickingTransformation(unsigned int fingerID, hxMatrix& transformation) const
+{
+    hxMatrix hand;
+    getTransformation(hand);
+
+    hxVector thumbTip;
+    hxVector fingerTip;
+    getTipPosition(0, thumbTip);
+    getTipPosition(fingerID, fingerTip);
+
+    const hxVector d = fingerTip - thumbTip;
+    const hxVector up = (d ^ handY) ^ d;
+    const hxVector side = up ^ d;
+
+    transformation = hand * frameMatrix(normalized(d), normalized(side), normalized(up), (thumbTip + fingerTip) / 2.0);
+}
+
+hxVector clxHand::getPalmCenter() const
+{
+    hxVector position;
+    hxMatrix orientation;
+    getPosition(position);
+    getOrientation(orientation);
+    return position + orientation * hxVector(0.0, palmBox.getLength() / 2.0, 0.0);
+}
+
+bool clxHand::isGestureOpen() const
+{
+    const int nbFinger = getNbFinger();
+    for (int f = 1; f < nbFinger; ++f) {
+        hxVector tip;
+        getTipPosition(static_cast<unsigned int>(f), tip);
+        if (std::fabs(tip.z) > openHandLimit)
+            return false;
+    }
+    return true;
+}
+
+void clxHand::setColor(unsigned int fingerID) const
+{
+    const QColor& c = fingerColors[fingerID];
+    glColor3ub(static_cast<GLubyte>(c.red()), static_cast<GLubyte>(c.green()), static_cast<GLubyte>(c.blue()));
+}
+
+void clxHand::draw(bool showHandCS, bool showFingerCS)
+{
+    if (!norvaServer || !norvaServer->isConnected() || !isVisible())
+        return;
+
+    glLineWidth(1.0f);
+    glPushMatrix();
+
+    hxMatrix hand;
+    getTransformation(hand);
+    glMultMatrixd(hand);
+
+    if (showHandCS)
+        drawTriad(handCS);
+
+    // The palm leaves behind the two points on which the thumb skin hangs.
+    setColor(0);
+    drawPalm();
+    setColor(0);
+    drawThumbSkin();
+
+    const int nbFinger = getNbFinger();
+    for (int f = 0; f < nbFinger; ++f) {
+        const unsigned int fingerID = static_cast<unsigned int>(f);
+        setColor(fingerID);
+        drawFinger(fingerID, showFingerCS);
+    }
+
+    glPopMatrix();
+}
+
+void clxHand::drawTriad(hxCoordinateSystem& triad)
+{
+    triad.draw();
+    // The triad pops the current colour back, but some GL implementations
+    // (Mesa) leave the colour-tracked material at the last axis colour until
+    // the current colour changes again, which setting the same finger colour
+    // does not. Re-enabling colour tracking copies the current colour in.
+    if (glIsEnabled(GL_COLOR_MATERIAL)) {
+        glDisable(GL_COLOR_MATERIAL);
+        glEnable(GL_COLOR_MATERIAL);
+    }
+}
+
+void clxHand::drawSphere(const hxVector& center, double radius)
+{
+    glPushMatrix();
+    glTranslated(center.x, center.y, center.z);
+    jointSphere.setRadius(radius);
+    jointSphere.draw();
+    glPopMatrix();
+}
+
+void clxHand::drawSegment(const hxMatrix& frame, double baseRadius, double topRadius, double length)
+{
+    segmentCylinder.setBaseRadius(baseRadius);
+    segmentCylinder.setTopRadius(topRadius);
+    segmentCylinder.setLength(length);
+    glPushMatrix();
+    glMultMatrixd(frame);
+    segmentCylinder.draw();
+    glPopMatrix();
+}
+
+void clxHand::drawCylinder(hxVector p1, hxVector p2, double baseRadius, double topRadius)
+{
+    const hxVector d = p2 - p1;
+    const hxVector x = d ^ handZ;
+    const hxVector y = d ^ x;
+    drawSegment(frameMatrix(normalized(x), normalized(y), normalized(d), p1), baseRadius, topRadius, length(d));
+}
+
+void clxHand::drawPhalanx(double radius, double length)
+{
+    jointSphere.setRadius(radius);
+    jointSphere.draw();
+    drawSegment(hxMatrix().setIdentity(), radius, radius + phalanxWidening, length);
+}
+
+void clxHand::drawFinger(unsigned int fingerID, bool showFingerCS)
+{
+    const unsigned long id = trackingID();
+    const double radius = getTipRadius(fingerID);
+    const double outer = norvaServer->getOPhalanxLength(id, fingerID);
+    const double middle = norvaServer->getMPhalanxLength(id, fingerID);
+    const double inner = norvaServer->getIPhalanxLength(id, fingerID);
+
+    hxVector tip;
+    hxMatrix tipOrientation;
+    getTipPosition(fingerID, tip);
+    getTipOrientation(fingerID, tipOrientation);
+
+    glPushMatrix();
+    glTranslated(tip.x, tip.y, tip.z);
+    glMultMatrixd(tipOrientation);
+    if (showFingerCS)
+        drawTriad(fingerCS);
+
+    // From here +z runs down the finger towards the hand; the tip sphere is
+    // the thimble, and the base joint is left to the palm's knuckles.
+    glRotatef(-90.0f, 0.0f, 1.0f, 0.0f);
+    drawPhalanx(radius, outer);
+    glTranslated(0.0, 0.0, outer);
+    glRotated(norvaServer->getOMPhalanxAngle(id, fingerID), 0.0, 1.0, 0.0);
+    drawPhalanx(radius + phalanxWidening, middle);
+    glTranslated(0.0, 0.0, middle);
+    glRotated(norvaServer->getMIPhalanxAngle(id, fingerID), 0.0, 1.0, 0.0);
+    drawPhalanx(radius + 2.0 * phalanxWidening, inner);
+    glPopMatrix();
+}
+
+void clxHand::drawPalm()
+{
+    const int nbFinger = getNbFinger();
+    hxVector thumbBase;
+    getFingerBaseJoint(0, thumbBase);
+
+    // Knuckle row K (base joints of fingers 1 to 4) and palm edge row P
+    // (below the thumb's base joint), with their radii. A missing finger's
+    // knuckle continues the row along +y so the palm keeps its width.
+    hxVector knuckle[4];
+    hxVector edge[4];
+    double knuckleRadius[4];
+    double edgeRadius[4];
+    for (int h = 0; h < 4; ++h) {
+        const unsigned int f = static_cast<unsigned int>(h + 1);
+        const bool present = h + 1 < nbFinger;
+        if (present)
+            getFingerBaseJoint(f, knuckle[h]);
+        else
+            knuckle[h] = (h == 0 ? hxVector() : knuckle[h - 1]) + hxVector(0.0, knuckleStep, 0.0);
+        knuckleRadius[h] = getTipRadius(present ? f : 1) + knuckleWidening;
+        edge[h] = thumbBase + hxVector(0.0, h * knuckleStep, 0.0);
+        edgeRadius[h] = h == 0 ? getTipRadius(0) + knuckleWidening : knuckleRadius[h];
+    }
+
+    for (int i = 0; i < 4; ++i) {
+        drawSphere(knuckle[i], knuckleRadius[i]);
+        drawSphere(edge[i], edgeRadius[i]);
+        drawCylinder(knuckle[i], edge[i], knuckleRadius[i], edgeRadius[i]);
+    }
+
+    for (int i = 0; i < 3; ++i) {
+        drawCylinder(knuckle[i], knuckle[i + 1], knuckleRadius[i], knuckleRadius[i + 1]);
+        drawCylinder(edge[i], edge[i + 1], edgeRadius[i], edgeRadius[i + 1]);
+
+        // The quad between the two rows, once on the back and once on the
+        // front of the palm, just inside the bars.
+        const hxVector corner[4] = {knuckle[i], knuckle[i + 1], edge[i + 1], edge[i]};
+        const double cornerRadius[4] = {knuckleRadius[i], knuckleRadius[i + 1], edgeRadius[i + 1], edgeRadius[i]};
+        hxVector upper[4];
+        hxVector lower[4];
+        for (int c = 0; c < 4; ++c) {
+            const hxVector offset(0.0, 0.0, cornerRadius[c] - palmSurfaceInset);
+            upper[c] = corner[c] + offset;
+            lower[c] = corner[c] - offset;
+        }
+        const hxVector normal = normalized((upper[0] - upper[1]) ^ (upper[0] - upper[3]));
+        const hxVector backNormal = normalized(-normal);
+
+        glBegin(GL_QUADS);
+        glNormal3dv(normal);
+        for (const hxVector& v : upper)
+            glVertex3dv(v);
+        glNormal3dv(backNormal);
+        for (const hxVector& v : lower)
+            glVertex3dv(v);
+        glEnd();
+    }
+
+    thumbWebPoint = knuckle[0] + (edge[0] - knuckle[0]) / 3.0;
+    thumbBasePoint = edge[0];
+}
+
+void clxHand::drawThumbSkin()
+{
+    const unsigned long id = trackingID();
+    const double radius = getTipRadius(0) + knuckleWidening;
+    const double halfRadius = radius / 2.0;
+
+    hxVector tip;
+    hxMatrix outerFrame;
+    getTipPosition(0, tip);
+    getTipOrientation(0, outerFrame);
+    const hxMatrix middleFrame = outerFrame * hxMatrix().rotationY(norvaServer->getOMPhalanxAngle(id, 0));
+    const hxMatrix innerFrame = middleFrame * hxMatrix().rotationY(norvaServer->getMIPhalanxAngle(id, 0));
+
+    // The skin reaches halfway up the thumb's inner phalanx.
+    const hxVector q = tip + outerFrame * hxVector(-norvaServer->getOPhalanxLength(id, 0), 0.0, 0.0)
+        + middleFrame * hxVector(-norvaServer->getMPhalanxLength(id, 0), 0.0, 0.0)
+        + innerFrame * hxVector(-halfRadius, 0.0, 0.0);
+    const hxVector& w = thumbWebPoint;
+    const hxVector& v = thumbBasePoint;
+
+    const hxVector normal = normalized((q - w) ^ (q - v));
+    const hxVector g = normal * radius;
+    const hxVector h = normal * halfRadius;
+    const hxVector backNormal = -normal;
+
+    glBegin(GL_TRIANGLES);
+    glNormal3dv(normal);
+    glVertex3dv(w + h);
+    glVertex3dv(v + g);
+    glVertex3dv(q + h);
+    glEnd();
+    glBegin(GL_TRIANGLES);
+    glNormal3dv(backNormal);
+    glVertex3dv(v - g);
+    glVertex3dv(w - h);
+    glVertex3dv(q - h);
+    glEnd();
+
+    // The web's free edge, from the thumb to the palm; its frame is built
+    // on the skin's normal, which never lies along the bar.
+    const hxVector d = w - q;
+    const hxVector x = d ^ normal;
+    drawSegment(frameMatrix(normalized(x), normalized(d ^ x), normalized(d), q), halfRadius, halfRadius, length(d));
+}

@@ -1,0 +1,105 @@
+#ifndef CLXHAND_H
+#define CLXHAND_H
+
+#include "hxCoordinateSystem.h"
+#include "hxCylinder.h"
+#include "hxMatrix.h"
+#include "hxRoundedBox.h"
+#include "hxSphere.h"
+#include "hxVector.h"
+
+#include <QColor>
+#include <QObject>
+
+class hxNorva;
+
+// One tracked hand, selected by its hand ID. It keeps no measurement of its
+// own: every query reads the newest frame from the tracking facade and derives
+// the joints and frames that the views, the demos and the drawing need.
+//
+// Frames: the hand pose is given in room coordinates; finger tips (position,
+// orientation) are given in the hand frame, whose x-y plane holds the palm
+// (palm centre on +y, thickness along z). In a tip frame the outer phalanx
+// runs from the tip along -x and the finger bends about y. Finger 0 is the
+// thumb, 1 the finger next to it.
+class clxHand : public QObject
+{
+    Q_OBJECT
+
+public:
+    clxHand(QObject* parent, hxNorva* norva);
+    ~clxHand() override;
+
+    int getHandId() const;
+    int getNbFinger() const;
+    bool isRight() const;
+    bool isLeft() const;
+    bool isVisible() const;
+
+    void getPosition(hxVector& position) const;
+    void getOrientation(hxMatrix& orientation) const;
+    // Hand frame as one matrix mapping hand coordinates to room coordinates.
+    void getTransformation(hxMatrix& transformation) const;
+
+    void getTipPosition(unsigned int fingerID, hxVector& position) const;
+    void getTipOrientation(unsigned int fingerID, hxMatrix& orientation) const;
+    double getTipRadius(unsigned int fingerID) const;
+
+    // Joint between the inner phalanx and the palm, in the hand frame.
+    void getFingerBaseJoint(unsigned int fingerID, hxVector& joint) const;
+    // Grip frame between the thumb tip and the tip of the given finger, in
+    // room coordinates: origin halfway between the tips, x from thumb tip to
+    // finger tip, z the hand's y axis made perpendicular to x.
+    void getPickingTransformation(unsigned int fingerID, hxMatrix& transformation) const;
+    // Centre of the nominal palm, in room coordinates.
+    hxVector getPalmCenter() const;
+    // True while no finger tip other than the thumb's leaves the palm plane
+    // by more than 30 mm.
+    bool isGestureOpen() const;
+
+    // Draws the hand into the current GL context, optionally with the hand
+    // axes and the axes of every finger tip. Draws nothing, and leaves the GL
+    // state alone, for a missing or offline facade or a hand not in the frame.
+    void draw(bool showHandCS, bool showFingerCS);
+    // Steps of draw(); the model-view matrix must already be the hand frame.
+    void drawPalm();
+    void drawThumbSkin();
+    void drawFinger(unsigned int fingerID, bool showFingerCS);
+    // Bar from p1 (base radius) to p2 (top radius).
+    void drawCylinder(hxVector p1, hxVector p2, double baseRadius, double topRadius);
+
+public slots:
+    void setID(int id);
+    void setNorvaServer(hxNorva* norva);
+
+protected slots:
+    // Hooks for the facade's connection signals; the hand reads the facade
+    // on demand and has nothing to do on them.
+    void connect();
+    void disconnect();
+    void update();
+
+private:
+    unsigned long trackingID() const { return static_cast<unsigned long>(handID); }
+    void setColor(unsigned int fingerID) const;
+    void drawTriad(hxCoordinateSystem& triad);
+    void drawSphere(const hxVector& center, double radius);
+    // One truncated cone along +z of the given frame.
+    void drawSegment(const hxMatrix& frame, double baseRadius, double topRadius, double length);
+    // A sphere at the current origin and the phalanx leaving it along +z,
+    // widening by 1 mm.
+    void drawPhalanx(double radius, double length);
+
+    hxCoordinateSystem handCS;
+    hxCoordinateSystem fingerCS;
+    hxRoundedBox palmBox;
+    hxSphere jointSphere;
+    hxCylinder segmentCylinder;
+    hxNorva* norvaServer;
+    int handID;
+    QColor fingerColors[5];
+    hxVector thumbWebPoint;
+    hxVector thumbBasePoint;
+};
+
+#endif // CLXHAND_H
