@@ -1,6 +1,8 @@
 #ifndef HXDLOBJECT_H
 #define HXDLOBJECT_H
 
+#include "hxVector.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -66,7 +68,7 @@ protected:
   // Marks the list dirty (emitting glChanged()) and emits changed().
   void announceNewDrawing();
 
-  static bool differs(double stored, double value) { return std::fabs(value - stored) >= 1e-7; }
+  static bool differs(double stored, double value) { return std::fabs(value - stored) >= hxTolerance; }
   static bool differs(int stored, int value) { return stored != value; }
   static bool differs(bool stored, bool value) { return stored != value; }
 
