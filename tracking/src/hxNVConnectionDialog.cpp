@@ -231,6 +231,8 @@ void hxNVConnectionDialog::showBodySelector(bool show)
 void hxNVConnectionDialog::showUseBodyCheckBox(bool show)
 {
     m_useBodyCheckBox->setVisible(show);
+    // Before the dialog is first shown, the group does not pass the change on.
+    m_bodyGroup->updateGeometry();
     fitToContents();
 }
 

@@ -70,6 +70,7 @@ private slots:
     void stringAccessorsFollowPreferencesFormat_data();
     void stringAccessorsFollowPreferencesFormat();
     void dataPortAccessors();
+    void bodyAndToolSectionsGrowTheDialog_data();
     void bodyAndToolSectionsGrowTheDialog();
     void progressDialogCancelRejects();
 };
@@ -247,11 +248,21 @@ void tst_hxNVConnectionDialog::dataPortAccessors()
     QCOMPARE(dialog.getDataPort(), 0);
 }
 
+void tst_hxNVConnectionDialog::bodyAndToolSectionsGrowTheDialog_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("before the first showing") << false;
+    QTest::newRow("on screen") << true;
+}
+
 void tst_hxNVConnectionDialog::bodyAndToolSectionsGrowTheDialog()
 {
+    QFETCH(bool, shown);
     hxNVConnectionDialog dialog;
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (shown) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    }
     const QSize compact = dialog.size();
     QCOMPARE(dialog.minimumSize(), compact);
     QCOMPARE(dialog.maximumSize(), compact);
