@@ -1,0 +1,489 @@
+// The chirolux-sim program as a user runs it: its commands on real UDP
+// sockets on 127.0.0.1 (ports chosen by the system), their exit codes and
+// messages.
+#include "simDecodedFrame.h"
+
+#include <simRecording.h>
+#include <simScenario.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+struct Arrival
+{
+    QByteArray data;
+    qint64 ns;
+};
+
+// A program run. Its standard error is read while it runs, so that the
+// port it reports can be picked up.
+class SimRun
+{
+public:
+    explicit SimRun(const QStringList& arguments)
+    {
+        process.start(QStringLiteral(CHIROLUX_SIM_PATH), arguments);
+    }
+    ~SimRun()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(2000);
+        }
+    }
+
+    // The port named in the first message "...:<port>" or "... port <port> ...".
+    quint16 reportedPort()
+    {
+        static const QRegularExpression pattern(QStringLiteral("(?:port |127\\.0\\.0\\.1:)(\\d+)"));
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 5000) {
+            const QRegularExpressionMatch match = pattern.match(QString::fromLocal8Bit(stderrText));
+            if (match.hasMatch())
+                return quint16(match.captured(1).toUInt());
+            process.waitForReadyRead(50);
+            stderrText += process.readAllStandardError();
+        }
+        return 0;
+    }
+
+    void interrupt() { ::kill(pid_t(process.processId()), SIGINT); }
+
+    bool finish(int timeoutMs = 10000)
+    {
+        const bool finished = process.waitForFinished(timeoutMs);
+        stderrText += process.readAllStandardError();
+        stdoutText += process.readAllStandardOutput();
+        return finished && process.exitStatus() == QProcess::NormalExit;
+    }
+
+    QProcess process;
+    QByteArray stderrText;
+    QByteArray stdoutText;
+};
+
+// A UDP socket on 127.0.0.1 that notes when the kernel received each
+// datagram, so that the timing measured is the sender's, not this test's
+// scheduling.
+class TimedReceiver
+{
+public:
+    TimedReceiver()
+    {
+        m_descriptor = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        setsockopt(m_descriptor, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+        sockaddr_in local = {};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_descriptor, reinterpret_cast<const sockaddr*>(&local), sizeof local);
+        socklen_t size = sizeof local;
+        getsockname(m_descriptor, reinterpret_cast<sockaddr*>(&local), &size);
+        m_port = ntohs(local.sin_port);
+    }
+    ~TimedReceiver() { close(m_descriptor); }
+
+    quint16 port() const { return m_port; }
+
+    // Receives up to `count` datagrams, waiting at most `timeoutMs` in all.
+    QVector<Arrival> receive(int count, int timeoutMs = 10000)
+    {
+        QVector<Arrival> arrivals;
+        QElapsedTimer timer;
+        timer.start();
+        while (arrivals.size() < count && timer.elapsed() < timeoutMs) {
+            pollfd fd = {m_descriptor, POLLIN, 0};
+            if (poll(&fd, 1, 50) <= 0)
+                continue;
+            QByteArray data(65536, '\0');
+            iovec buffer = {data.data(), size_t(data.size())};
+            char control[CMSG_SPACE(sizeof(timespec))];
+            msghdr message = {};
+            message.msg_iov = &buffer;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            const ssize_t received = recvmsg(m_descriptor, &message, 0);
+            if (received < 0)
+                continue;
+            data.resize(int(received));
+            qint64 ns = 0;
+            for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+                    timespec stamp;
+                    std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+                    ns = qint64(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
+                }
+            arrivals.append({data, ns});
+        }
+        return arrivals;
+    }
+
+    bool idle(int ms)
+    {
+        pollfd fd = {m_descriptor, POLLIN, 0};
+        return poll(&fd, 1, ms) == 0;
+    }
+
+private:
+    int m_descriptor = -1;
+    quint16 m_port = 0;
+};
+
+double ms(qint64 ns)
+{
+    return ns / 1e6;
+}
+
+// How far each arrival lies from its expected time (ms from the start),
+// once the common delay (their median) is taken out.
+QVector<double> timingErrors(const QVector<Arrival>& arrivals, const QVector<double>& expectedMs)
+{
+    QVector<double> offsets;
+    for (int i = 0; i < arrivals.size(); ++i)
+        offsets.append(ms(arrivals[i].ns - arrivals[0].ns) - expectedMs[i]);
+    QVector<double> sorted = offsets;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    for (double& offset : offsets)
+        offset = std::fabs(offset - median);
+    return offsets;
+}
+
+// Half of the datagrams must arrive within 1.5 ms of their time and three
+// in four within 10 ms. On a loaded machine the sender itself is not always
+// scheduled in time, and that is no fault of its timing; a wrong rate or
+// speed is off by far more.
+bool onTime(QVector<double> errors)
+{
+    std::sort(errors.begin(), errors.end());
+    if (errors[errors.size() / 2] < 1.5 && errors[errors.size() * 3 / 4] < 10.0)
+        return true;
+    QStringList text;
+    for (const double e : errors)
+        text << QString::number(e, 'f', 1);
+    qWarning("timing errors (ms): %s", qPrintable(text.join(QLatin1Char(' '))));
+    return false;
+}
+
+} // namespace
+
+class tst_chiroluxSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void sendDeliversDecodableFrames_data();
+    void sendDeliversDecodableFrames();
+    void sendStopsCleanlyOnCtrlC();
+    void recordThenReplayReproducesDatagrams_data();
+    void recordThenReplayReproducesDatagrams();
+    void replayLoopsUntilStopped();
+    void controllerPrintsAndChecksCommands();
+    void helpDescribesEachCommand_data();
+    void helpDescribesEachCommand();
+    void badArgumentsAreReported_data();
+    void badArgumentsAreReported();
+    void portInUseIsReported_data();
+    void portInUseIsReported();
+
+private:
+    std::unique_ptr<TimedReceiver> m_receiver;
+    QTemporaryDir m_dir;
+};
+
+void tst_chiroluxSim::init()
+{
+    m_receiver = std::make_unique<TimedReceiver>();
+    QVERIFY(m_receiver->port() != 0);
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_chiroluxSim::sendDeliversDecodableFrames_data()
+{
+    QTest::addColumn<QString>("scenario");
+    for (const QString& name : simScenario::names())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void tst_chiroluxSim::sendDeliversDecodableFrames()
+{
+    QFETCH(QString, scenario);
+    const int rate = 100;
+    SimRun run({QStringLiteral("send"), QStringLiteral("--frames"), QStringLiteral("30"), QStringLiteral("--rate"),
+                QString::number(rate), QStringLiteral("--scenario"), scenario, QStringLiteral("--port"),
+                QString::number(m_receiver->port())});
+    const QVector<Arrival> arrivals = m_receiver->receive(30);
+    QVERIFY(run.finish());
+    QCOMPARE(run.process.exitCode(), 0);
+    QCOMPARE(arrivals.size(), 30);
+    QVERIFY(m_receiver->idle(50));
+
+    simScenario::Kind kind = simScenario::Grasp;
+    QVERIFY(simScenario::kindFromName(scenario, &kind));
+    const simScenario scene(kind);
+    for (int i = 0; i < arrivals.size(); ++i) {
+        simDecodedFrame d;
+        QCOMPARE(d.decode(arrivals[i].data), 1);
+        QCOMPARE(d.frame, uint32_t(i + 1));
+        QCOMPARE(d.timestamp, std::round(1e6 * i / rate) / 1e6);
+        QCOMPARE(arrivals[i].data, scene.datagram(quint32(i + 1), double(i) / rate));
+        for (int h = 0; h < d.nhand; ++h)
+            for (int f = 0; f < 5; ++f) {
+                const hxVector error = simDecodedFrame::baseJoint(d.hand[h].fingers[f])
+                                     - scene.anatomy().knuckle(f, d.hand[h].side);
+                QVERIFY(std::sqrt(hxVector::dotProduct(error, error)) < 1e-3);
+            }
+    }
+    // A steady rate: one datagram every 10 ms.
+    QVector<double> expected;
+    for (int i = 0; i < arrivals.size(); ++i)
+        expected.append(i * 1000.0 / rate);
+    QVERIFY(onTime(timingErrors(arrivals, expected)));
+    QVERIFY(run.stderrText.contains("sent 30 datagrams"));
+}
+
+void tst_chiroluxSim::sendStopsCleanlyOnCtrlC()
+{
+    SimRun run({QStringLiteral("send"), QStringLiteral("--rate"), QStringLiteral("500"), QStringLiteral("--port"),
+                QString::number(m_receiver->port())});
+    QCOMPARE(m_receiver->receive(10).size(), 10);
+    run.interrupt();
+    QVERIFY(run.finish(5000));
+    QCOMPARE(run.process.exitCode(), 0);
+    QVERIFY2(run.stderrText.contains("(Ctrl-C stops)"), run.stderrText.constData());
+    QVERIFY2(QRegularExpression(QStringLiteral("sent \\d+ datagrams in")).match(QString::fromLocal8Bit(run.stderrText)).hasMatch(),
+             run.stderrText.constData());
+}
+
+void tst_chiroluxSim::recordThenReplayReproducesDatagrams_data()
+{
+    QTest::addColumn<double>("speed");
+    QTest::newRow("recorded speed") << 1.0;
+    QTest::newRow("twice as fast") << 2.0;
+}
+
+void tst_chiroluxSim::recordThenReplayReproducesDatagrams()
+{
+    QFETCH(double, speed);
+    const QString file = m_dir.filePath(QStringLiteral("grasp.rec"));
+    SimRun recorder({QStringLiteral("record"), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--out"),
+                     file, QStringLiteral("--frames"), QStringLiteral("20")});
+    const quint16 port = recorder.reportedPort();
+    QVERIFY2(port != 0, recorder.stderrText.constData());
+    SimRun sender({QStringLiteral("send"), QStringLiteral("--frames"), QStringLiteral("20"), QStringLiteral("--rate"),
+                   QStringLiteral("100"), QStringLiteral("--port"), QString::number(port)});
+    QVERIFY(sender.finish());
+    QVERIFY(recorder.finish());
+    QCOMPARE(recorder.process.exitCode(), 0);
+    QVERIFY(recorder.stderrText.contains("recorded 20 datagrams"));
+
+    QVector<simRecordedDatagram> recorded;
+    QString error;
+    QVERIFY2(simRecording::read(file, &recorded, &error), qPrintable(error));
+    QCOMPARE(recorded.size(), 20);
+    const simScenario scene;
+    for (int i = 0; i < recorded.size(); ++i)
+        QCOMPARE(recorded[i].data, scene.datagram(quint32(i + 1), i / 100.0));
+    QCOMPARE(recorded.first().timeUs, 0);
+    QVERIFY2(std::fabs(recorded.last().timeUs / 1000.0 - 190.0) < 15.0, qPrintable(QString::number(recorded.last().timeUs)));
+
+    SimRun replay({QStringLiteral("replay"), file, QStringLiteral("--speed"), QString::number(speed),
+                   QStringLiteral("--port"), QString::number(m_receiver->port())});
+    const QVector<Arrival> arrivals = m_receiver->receive(20);
+    QVERIFY(replay.finish());
+    QCOMPARE(replay.process.exitCode(), 0);
+    QCOMPARE(arrivals.size(), 20);
+    QVector<double> expected;
+    for (int i = 0; i < arrivals.size(); ++i) {
+        QCOMPARE(arrivals[i].data, recorded[i].data);
+        expected.append(recorded[i].timeUs / 1000.0 / speed);
+    }
+    QVERIFY(onTime(timingErrors(arrivals, expected)));
+}
+
+void tst_chiroluxSim::replayLoopsUntilStopped()
+{
+    const QString file = m_dir.filePath(QStringLiteral("three.rec"));
+    simRecordingWriter writer;
+    QString error;
+    QVERIFY(writer.open(file, &error));
+    QVERIFY(writer.append(0, "a", &error));
+    QVERIFY(writer.append(10000, "b", &error));
+    QVERIFY(writer.append(20000, "c", &error));
+    writer.close();
+
+    SimRun replay({QStringLiteral("replay"), QStringLiteral("--loop"), QStringLiteral("--port"),
+                   QString::number(m_receiver->port()), file});
+    const QVector<Arrival> arrivals = m_receiver->receive(7);
+    replay.interrupt();
+    QVERIFY(replay.finish(5000));
+    QCOMPARE(replay.process.exitCode(), 0);
+    QCOMPARE(arrivals.size(), 7);
+    QByteArray order;
+    for (const Arrival& a : arrivals)
+        order += a.data;
+    QCOMPARE(order, QByteArray("abcabca"));
+    // The next loop starts one mean interval (10 ms) after the last datagram.
+    QVERIFY(onTime(timingErrors(arrivals, {0.0, 10.0, 20.0, 30.0, 40.0, 50.0, 60.0})));
+}
+
+void tst_chiroluxSim::controllerPrintsAndChecksCommands()
+{
+    SimRun controller({QStringLiteral("controller"), QStringLiteral("--port"), QStringLiteral("0")});
+    const quint16 port = controller.reportedPort();
+    QVERIFY2(port != 0, controller.stderrText.constData());
+    QUdpSocket viewer;
+    const QByteArray good = QByteArray("tfb 2 [0 1 0.37 0.8] [0 2 0 0.8]") + '\0';
+    const QByteArray unterminated("tfb 1 [3 0 1 0.5]");
+    for (const QByteArray& datagram : {good, unterminated})
+        QCOMPARE(viewer.writeDatagram(datagram, QHostAddress::LocalHost, port), qint64(datagram.size()));
+
+    controller.process.setReadChannel(QProcess::StandardOutput);
+    QElapsedTimer timer;
+    timer.start();
+    while (controller.stdoutText.count('\n') < 2 && timer.elapsed() < 5000) {
+        controller.process.waitForReadyRead(50);
+        controller.stdoutText += controller.process.readAllStandardOutput();
+    }
+    controller.process.terminate();
+    QVERIFY(controller.finish(5000));
+    QCOMPARE(controller.process.exitCode(), 0);
+
+    const QList<QByteArray> lines = controller.stdoutText.split('\n');
+    QCOMPARE(lines.size(), 3);
+    const QString stamp = QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d  from 127\\.0\\.0\\.1:%1  ").arg(viewer.localPort());
+    QVERIFY2(QRegularExpression(stamp + QStringLiteral("tfb 2 \\[0 1 0\\.37 0\\.8\\] \\[0 2 0 0\\.8\\]$"))
+                 .match(QString::fromLatin1(lines[0]))
+                 .hasMatch(),
+             lines[0].constData());
+    QVERIFY2(QRegularExpression(stamp + QStringLiteral("MALFORMED \\(no terminating zero byte\\): tfb 1 \\[3 0 1 0\\.5\\]$"))
+                 .match(QString::fromLatin1(lines[1]))
+                 .hasMatch(),
+             lines[1].constData());
+    QVERIFY2(controller.stderrText.contains("received 2 commands, 1 malformed"), controller.stderrText.constData());
+}
+
+void tst_chiroluxSim::helpDescribesEachCommand_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("usage");
+    QTest::newRow("program") << QStringList{QStringLiteral("--help")} << "Usage: chirolux-sim <command> [options]\n";
+    QTest::newRow("send") << QStringList{QStringLiteral("send"), QStringLiteral("--help")}
+                          << "Usage: chirolux-sim send [options]\n";
+    QTest::newRow("record") << QStringList{QStringLiteral("record"), QStringLiteral("-h")}
+                            << "Usage: chirolux-sim record [options]\n";
+    QTest::newRow("replay") << QStringList{QStringLiteral("replay"), QStringLiteral("--help")}
+                            << "Usage: chirolux-sim replay [options] file\n";
+    QTest::newRow("controller") << QStringList{QStringLiteral("controller"), QStringLiteral("--help")}
+                                << "Usage: chirolux-sim controller [options]\n";
+}
+
+void tst_chiroluxSim::helpDescribesEachCommand()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, usage);
+    SimRun run(arguments);
+    QVERIFY(run.finish());
+    QCOMPARE(run.process.exitCode(), 0);
+    QVERIFY2(run.stdoutText.startsWith(usage.toLatin1()), run.stdoutText.constData());
+    QVERIFY(run.stderrText.isEmpty());
+}
+
+void tst_chiroluxSim::badArgumentsAreReported_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString missing = m_dir.filePath(QStringLiteral("missing.rec"));
+    const QString notRecording = QStringLiteral(CHIROLUX_SIM_PATH);
+    QTest::newRow("no command") << QStringList() << 2 << "chirolux-sim: no command given";
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("sned")} << 2 << "chirolux-sim: unknown command \"sned\"";
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("send"), QStringLiteral("--fast")} << 2
+                                    << "chirolux-sim send: Unknown option 'fast'.\nTry 'chirolux-sim send --help'.";
+    QTest::newRow("rate zero") << QStringList{QStringLiteral("send"), QStringLiteral("--rate"), QStringLiteral("0")} << 2
+                               << "chirolux-sim send: --rate wants a number above 0";
+    QTest::newRow("port too large") << QStringList{QStringLiteral("send"), QStringLiteral("--port"), QStringLiteral("70000")}
+                                    << 2 << "chirolux-sim send: --port wants a port number from 1 to 65535";
+    QTest::newRow("no frames") << QStringList{QStringLiteral("send"), QStringLiteral("--frames"), QStringLiteral("0")} << 2
+                               << "chirolux-sim send: --frames wants a whole number of at least 1";
+    QTest::newRow("frames and duration")
+        << QStringList{QStringLiteral("send"), QStringLiteral("--frames"), QStringLiteral("3"), QStringLiteral("--duration"),
+                       QStringLiteral("1")}
+        << 2 << "chirolux-sim send: give --frames or --duration, not both";
+    QTest::newRow("unknown scenario") << QStringList{QStringLiteral("send"), QStringLiteral("--scenario"), QStringLiteral("run")}
+                                      << 2 << "chirolux-sim send: unknown scenario \"run\"";
+    QTest::newRow("record without file") << QStringList{QStringLiteral("record"), QStringLiteral("--port"), QStringLiteral("0")}
+                                         << 2 << "chirolux-sim record: --out is required";
+    QTest::newRow("record unwritable")
+        << QStringList{QStringLiteral("record"), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--out"),
+                       m_dir.filePath(QStringLiteral("no/folder/r.rec"))}
+        << 1 << "chirolux-sim record: cannot write";
+    QTest::newRow("replay without file") << QStringList{QStringLiteral("replay")} << 2 << "chirolux-sim replay: missing argument";
+    QTest::newRow("replay two files") << QStringList{QStringLiteral("replay"), missing, missing} << 2
+                                      << "chirolux-sim replay: unexpected argument";
+    QTest::newRow("replay missing file") << QStringList{QStringLiteral("replay"), missing} << 1
+                                         << "chirolux-sim replay: cannot read " + missing;
+    QTest::newRow("replay other file") << QStringList{QStringLiteral("replay"), notRecording} << 1
+                                       << "chirolux-sim replay: " + notRecording + ": not a chirolux-sim recording";
+    QTest::newRow("replay speed") << QStringList{QStringLiteral("replay"), missing, QStringLiteral("--speed"), QStringLiteral("-1")}
+                                  << 2 << "chirolux-sim replay: --speed wants a number above 0";
+    QTest::newRow("controller port") << QStringList{QStringLiteral("controller"), QStringLiteral("--port"), QStringLiteral("x")}
+                                     << 2 << "chirolux-sim controller: --port wants a port number from 0 to 65535";
+}
+
+void tst_chiroluxSim::badArgumentsAreReported()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    SimRun run(arguments);
+    QVERIFY(run.finish());
+    QCOMPARE(run.process.exitCode(), exitCode);
+    QVERIFY2(run.stderrText.startsWith(message.toLocal8Bit()), run.stderrText.constData());
+    QVERIFY(run.stdoutText.isEmpty());
+}
+
+void tst_chiroluxSim::portInUseIsReported_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("extra");
+    QTest::newRow("record") << "record" << "--out=" + m_dir.filePath(QStringLiteral("r.rec"));
+    QTest::newRow("controller") << "controller" << QString();
+}
+
+void tst_chiroluxSim::portInUseIsReported()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, extra);
+    QStringList arguments{command, QStringLiteral("--port"), QString::number(m_receiver->port())};
+    if (!extra.isEmpty())
+        arguments << extra;
+    SimRun run(arguments);
+    QVERIFY(run.finish());
+    QCOMPARE(run.process.exitCode(), 1);
+    const QString expected = QStringLiteral("chirolux-sim %1: UDP port %2 is already in use").arg(command).arg(m_receiver->port());
+    QVERIFY2(run.stderrText.startsWith(expected.toLocal8Bit()), run.stderrText.constData());
+}
+
+QTEST_GUILESS_MAIN(tst_chiroluxSim)
+#include "tst_chiroluxSim.moc"
