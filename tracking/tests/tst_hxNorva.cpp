@@ -144,6 +144,7 @@ private slots:
     void cancelDuringFirstPollEndsOfflineQuietly_data();
     void cancelDuringFirstPollEndsOfflineQuietly();
     void goesOnlineRightAfterCancel();
+    void goingOfflineWhileConnectingIsQuiet();
     void failedPollWhileOnlineClearsRecordsOnly();
     void pauseStopsUpdatesUntilResume();
     void closingConnectionDialogEmitsTactileSettings_data();
@@ -361,6 +362,23 @@ void tst_hxNorva::goesOnlineRightAfterCancel()
 
     // The cancelled attempt still holds the port until its poll returns.
     QVERIFY(m_server->goOnline(handsFrame(1, {9})));
+    QCOMPARE(catcher.count(), 0);
+}
+
+void tst_hxNorva::goingOfflineWhileConnectingIsQuiet()
+{
+    QSignalSpy connectedSpy(norva(), &hxNorva::connected);
+    hxMessageBoxCatcher catcher;
+    m_server->acceptConnectionDialog();
+    // The worker may or may not have reported this frame when the attempt ends.
+    QVERIFY(m_server->send(handsFrame(1, {1})));
+
+    m_server->goOffline();
+    QTest::qWait(50);
+    QVERIFY(!norva()->isConnected());
+    QVERIFY(!visibleProgressDialog());
+    QVERIFY(portIsFree(m_server->dataPort()));
+    QCOMPARE(connectedSpy.count(), 0);
     QCOMPARE(catcher.count(), 0);
 }
 

@@ -1,8 +1,10 @@
 #include "hxNVTestServer.h"
 
 #include "hxNVConnectionDialog.h"
+#include "hxNVMessageDialog.h"
 #include "hxNorva.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -95,6 +97,14 @@ bool hxNVTestServer::goOnline(const QByteArray& firstFrame, int timeoutMs)
 
 void hxNVTestServer::goOffline()
 {
+    // While Connecting, end the attempt the way the user does, with Cancel:
+    // quietly, without a message box that would wait for an answer.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        auto* progress = qobject_cast<hxNVMessageDialog*>(window);
+        if (progress && progress->isVisible())
+            progress->reject();
+    }
     norva()->disconnect();
 }
 

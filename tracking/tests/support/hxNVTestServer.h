@@ -88,7 +88,8 @@ public:
     // acceptConnectionDialog(), then sends firstFrame until connected() (at
     // most timeoutMs) and lets the progress dialog close. True when Online.
     bool goOnline(const QByteArray& firstFrame = datagram(0, {}), int timeoutMs = 5000);
-    // Goes offline (disconnected() is emitted when the facade was Online).
+    // Goes offline: disconnected() when the facade was Online; an attempt
+    // still Connecting is cancelled (no message box).
     void goOffline();
 
     // Sends one datagram to the data port; true when it left whole.
