@@ -28,8 +28,11 @@ simProgress::simProgress(const QString& verb)
 
 void simProgress::count(qint64 total)
 {
-    m_total = total;
     const Clock::time_point now = Clock::now();
+    if (m_total == 0)
+        m_first = now;
+    m_last = now;
+    m_total = total;
     if (now - m_lastReport < reportInterval || now - m_start < quietStart)
         return;
     const double rate = double(total - m_totalAtLastReport) / seconds(now - m_lastReport);
@@ -52,14 +55,14 @@ void simProgress::count(qint64 total)
 
 void simProgress::finish()
 {
-    const double elapsed = seconds(Clock::now() - m_start);
-    const QByteArray line = QStringLiteral("%1 %2 datagrams in %3 s (%4 per second)")
-                                .arg(m_verb)
-                                .arg(m_total)
-                                .arg(elapsed, 0, 'f', 1)
-                                .arg(elapsed > 0.0 ? double(m_total) / elapsed : 0.0, 0, 'f', 1)
-                                .toLocal8Bit();
-    std::fprintf(stderr, "%s%s\n", m_lineOpen ? "\r\033[K" : "", line.constData());
+    // The rate over the intervals between the first and the last datagram.
+    const double elapsed = m_total > 0 ? seconds(m_last - m_first) : 0.0;
+    QString line = QStringLiteral("%1 %2 %3").arg(m_verb).arg(m_total).arg(m_total == 1 ? "datagram" : "datagrams");
+    if (m_total > 1 && elapsed > 0.0)
+        line += QStringLiteral(" in %1 s (%2 per second)")
+                    .arg(elapsed, 0, 'f', 2)
+                    .arg(double(m_total - 1) / elapsed, 0, 'f', 1);
+    std::fprintf(stderr, "%s%s\n", m_lineOpen ? "\r\033[K" : "", line.toLocal8Bit().constData());
     std::fflush(stderr);
     m_lineOpen = false;
 }

@@ -27,6 +27,8 @@ private:
     Clock::time_point m_start;
     Clock::time_point m_lastReport;
     Clock::time_point m_lastLine;
+    Clock::time_point m_first;
+    Clock::time_point m_last;
     qint64 m_total = 0;
     qint64 m_totalAtLastReport = 0;
 };

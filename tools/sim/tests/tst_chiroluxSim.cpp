@@ -445,6 +445,12 @@ void tst_chiroluxSim::badArgumentsAreReported_data()
                                          << "chirolux-sim replay: cannot read " + missing;
     QTest::newRow("replay other file") << QStringList{QStringLiteral("replay"), notRecording} << 1
                                        << "chirolux-sim replay: " + notRecording + ": not a chirolux-sim recording";
+    const QString empty = m_dir.filePath(QStringLiteral("empty.rec"));
+    QFile emptyFile(empty);
+    QVERIFY(emptyFile.open(QIODevice::WriteOnly) && emptyFile.write(simRecording::header) == simRecording::header.size());
+    emptyFile.close();
+    QTest::newRow("replay empty recording") << QStringList{QStringLiteral("replay"), empty} << 1
+                                            << "chirolux-sim replay: " + empty + " holds no datagrams";
     QTest::newRow("replay speed") << QStringList{QStringLiteral("replay"), missing, QStringLiteral("--speed"), QStringLiteral("-1")}
                                   << 2 << "chirolux-sim replay: --speed wants a number above 0";
     QTest::newRow("controller port") << QStringList{QStringLiteral("controller"), QStringLiteral("--port"), QStringLiteral("x")}
