@@ -5,24 +5,6 @@
 
 namespace {
 
-hxMatrix rotationY(double degrees)
-{
-    hxMatrix m;
-    return m.rotationY(degrees);
-}
-
-hxMatrix rotationZ(double degrees)
-{
-    hxMatrix m;
-    return m.rotationZ(degrees);
-}
-
-hxMatrix scaling(double sx, double sy, double sz)
-{
-    hxMatrix m;
-    return m.scaling(sx, sy, sz);
-}
-
 hxVector normalized(hxVector v)
 {
     v.normalize();
@@ -117,7 +99,7 @@ simFingerState simHandAnatomy::finger(int finger, const simFingerFlexion& flexio
 {
     assert(finger >= 0 && finger < fingerCount);
     const Finger& f = m_fingers[finger];
-    const hxMatrix plane = rotationZ(flexion.spread) * f.planeFrame;
+    const hxMatrix plane = hxMatrix().rotationZ(flexion.spread) * f.planeFrame;
     const double inner = flexion.base;
     const double middle = inner + flexion.middleInner;
     const double outer = middle + flexion.outerMiddle;
@@ -133,17 +115,17 @@ simFingerState simHandAnatomy::finger(int finger, const simFingerFlexion& flexio
     state.tipPosition = f.knuckle
         + plane * (inPlane(inner) * f.inner + inPlane(middle) * f.middle + inPlane(outer) * f.outer);
     // rotationY(-a) turns +x toward +z by a.
-    state.tipOrientation = plane * rotationY(-outer);
+    state.tipOrientation = plane * hxMatrix().rotationY(-outer);
 
     if (side == 0) {
         // Mirror through the palm plane. The mirrored tip frame keeps x along
         // the finger and z on the palm side (now -z of the hand); its y axis
         // flips so that the frame stays right-handed and the finger still
         // bends toward +z of the tip frame.
-        const hxMatrix mirror = scaling(1.0, 1.0, -1.0);
+        const hxMatrix mirror = hxMatrix().scaling(1.0, 1.0, -1.0);
         state.tipPosition = mirror * state.tipPosition;
         state.baseJoint = mirror * state.baseJoint;
-        state.tipOrientation = mirror * state.tipOrientation * scaling(1.0, -1.0, 1.0);
+        state.tipOrientation = mirror * state.tipOrientation * hxMatrix().scaling(1.0, -1.0, 1.0);
     }
     return state;
 }

@@ -11,30 +11,6 @@ constexpr double closedFrom = 2.2;
 constexpr double closedUntil = 4.8;
 constexpr double waveCycle = 1.6;
 
-hxMatrix rotationX(double degrees)
-{
-    hxMatrix m;
-    return m.rotationX(degrees);
-}
-
-hxMatrix rotationZ(double degrees)
-{
-    hxMatrix m;
-    return m.rotationZ(degrees);
-}
-
-hxMatrix translation(const hxVector& t)
-{
-    hxMatrix m;
-    return m.translation(t);
-}
-
-hxMatrix scaling(double sx, double sy, double sz)
-{
-    hxMatrix m;
-    return m.scaling(sx, sy, sz);
-}
-
 // 0 before `from`, 1 after `to`, an eased ramp in between (no jump in speed).
 double ramp(double t, double from, double to)
 {
@@ -153,14 +129,15 @@ simFrame simScenario::frameAt(double seconds) const
         // half a cycle later. Mirroring the room (M) and the hand through its
         // palm plane (S) keeps both frames right-handed: pose' = M * pose * S.
         const double later = seconds + 0.5 * graspCycle;
-        const hxMatrix pose = scaling(1.0, -1.0, 1.0) * graspPose(later, -100.0) * scaling(1.0, 1.0, -1.0);
+        const hxMatrix pose = hxMatrix().scaling(1.0, -1.0, 1.0) * graspPose(later, -100.0)
+                            * hxMatrix().scaling(1.0, 1.0, -1.0);
         frame.hands.append(handInPose(1, 0, pose, graspFingers(later)));
         break;
     }
     case Wave: {
         frame.hands.append(waveHand(seconds));
         simBodyState box;
-        box.pose = translation(hxVector(250.0, 0.0, 25.0)) * rotationZ(20.0 * seconds);
+        box.pose = hxMatrix().translation(hxVector(250.0, 0.0, 25.0)) * hxMatrix().rotationZ(20.0 * seconds);
         frame.bodies.append(box);
         break;
     }
@@ -210,7 +187,7 @@ hxMatrix simScenario::graspPose(double seconds, double offsetY)
     const double yaw = 20.0 * std::sin(a);
     const double roll = 10.0 * std::sin(2.0 * a);
     // Palm down: the right hand's palm side (+z) faces the floor.
-    return translation(position) * rotationZ(yaw) * rotationX(180.0 + roll);
+    return hxMatrix().translation(position) * hxMatrix().rotationZ(yaw) * hxMatrix().rotationX(180.0 + roll);
 }
 
 simHandPose simScenario::graspFingers(double seconds) const
@@ -240,7 +217,8 @@ simHandState simScenario::waveHand(double seconds) const
     raised.setColumn(3, -(raised * wrist), 1.0);
 
     const double phase = 2.0 * hxPi * seconds / waveCycle;
-    const hxMatrix pose = translation(hxVector(0.0, 0.0, 180.0)) * rotationX(25.0 * std::sin(phase)) * raised;
+    const hxMatrix pose = hxMatrix().translation(hxVector(0.0, 0.0, 180.0))
+                        * hxMatrix().rotationX(25.0 * std::sin(phase)) * raised;
 
     simHandPose fingers;
     const double spreads[] = {-25.0, -10.0, 0.0, 8.0, 16.0};
@@ -265,7 +243,7 @@ simBodyState simScenario::boxPassingThrough(const simHandState& hand, double sec
     const hxVector offset(120.0 * std::sin(phi), 120.0 * (1.0 - std::cos(phi)), 0.0);
 
     simBodyState box;
-    box.pose = translation(offset) * hand.pose * translation(m_anatomy.graspCentre(hand.side))
-             * rotationZ(35.0 * std::sin(phi));
+    box.pose = hxMatrix().translation(offset) * hand.pose
+             * hxMatrix().translation(m_anatomy.graspCentre(hand.side)) * hxMatrix().rotationZ(35.0 * std::sin(phi));
     return box;
 }
