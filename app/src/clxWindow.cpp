@@ -87,7 +87,7 @@ void clxWindow::toggleFullScreen()
     const bool fullScreen = isFullScreen();
     sidePanel->setVisible(!fullScreen);
     const int margin = fullScreen ? 0 : windowMargin;
-    centralWidget->layout()->setContentsMargins(margin, margin, margin, margin);
+    mainWidget->layout()->setContentsMargins(margin, margin, margin, margin);
 }
 
 void clxWindow::set_tfb_enable(bool tfb)
@@ -136,12 +136,12 @@ int clxWindow::viewPresetDelay() const
 
 void clxWindow::setViewTop()
 {
-    QTimer::singleShot(viewPresetDelay(), canvas, &clxGLCanvas::setViewTop);
+    QTimer::singleShot(viewPresetDelay(), Qt::PreciseTimer, canvas, &clxGLCanvas::setViewTop);
 }
 
 void clxWindow::setViewThumb()
 {
-    QTimer::singleShot(viewPresetDelay(), canvas, &clxGLCanvas::setViewThumb);
+    QTimer::singleShot(viewPresetDelay(), Qt::PreciseTimer, canvas, &clxGLCanvas::setViewThumb);
 }
 
 void clxWindow::startDemo(int demoID)
@@ -189,14 +189,14 @@ void clxWindow::createWidgets()
 {
     norva = hxNorva::getInstance();
 
-    centralWidget = new QWidget(this);
-    setCentralWidget(centralWidget);
-    QHBoxLayout* layout = new QHBoxLayout(centralWidget);
+    mainWidget = new QWidget(this);
+    setCentralWidget(mainWidget);
+    QHBoxLayout* layout = new QHBoxLayout(mainWidget);
     layout->setContentsMargins(windowMargin, windowMargin, windowMargin, windowMargin);
 
     createGLCanvas();
 
-    sidePanel = new QWidget(centralWidget);
+    sidePanel = new QWidget(mainWidget);
     sidePanel->setObjectName(QStringLiteral("sidePanel"));
     QVBoxLayout* sideLayout = new QVBoxLayout(sidePanel);
     sideLayout->setContentsMargins(0, 0, 0, 0);
@@ -213,12 +213,12 @@ void clxWindow::createWidgets()
 
 void clxWindow::createGLCanvas()
 {
-    canvas = new clxGLCanvas(centralWidget);
+    canvas = new clxGLCanvas(mainWidget);
     canvas->setObjectName(QStringLiteral("canvas"));
     canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     canvas->setViewPosition(0.0, 0.0, -400.0);
     canvas->setNorvaServer(norva);
-    centralWidget->layout()->addWidget(canvas);
+    mainWidget->layout()->addWidget(canvas);
 }
 
 void clxWindow::createHandFrame()

@@ -58,7 +58,7 @@ private:
     int viewPresetDelay() const;
 
     hxNorva* norva;
-    QWidget* centralWidget;
+    QWidget* mainWidget;
     QWidget* sidePanel;
     clxGLCanvas* canvas;
 

@@ -1,0 +1,199 @@
+// The program as a user meets it: simulated tracking datagrams arrive on
+// 127.0.0.1, the user goes online through the connection dialog, snaps the
+// view onto the hand and sees its coloured finger tips; going offline clears
+// the view with the one redraw that follows.
+
+#include "clxWindow.h"
+#include "hxNVConnectionDialog.h"
+#include "hxNorva.h"
+#include "simScenario.h"
+
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <functional>
+
+namespace {
+
+// Plays a scenario to a data port on loopback at 100 frames per second from a
+// thread of its own: the facade's poll blocks the GUI thread until data come.
+class ScenarioSender : public QThread
+{
+public:
+    ScenarioSender(simScenario::Kind kind, quint16 port)
+        : scenario(kind)
+        , port(port)
+    {
+    }
+
+protected:
+    void run() override
+    {
+        QUdpSocket socket;
+        QElapsedTimer clock;
+        clock.start();
+        for (quint32 frame = 0; !isInterruptionRequested(); ++frame) {
+            socket.writeDatagram(scenario.datagram(frame, clock.elapsed() / 1000.0),
+                                 QHostAddress::LocalHost, port);
+            msleep(10);
+        }
+    }
+
+private:
+    const simScenario scenario;
+    const quint16 port;
+};
+
+quint16 freePort()
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress(QHostAddress::AnyIPv4), 0) ? probe.localPort() : 0;
+}
+
+// Pixels per finger colour, told apart by hue so that lighting may darken
+// them: thumb blue, index red, middle green, ring yellow.
+struct FingerPixels
+{
+    int thumb = 0;
+    int index = 0;
+    int middle = 0;
+    int ring = 0;
+
+    int total() const { return thumb + index + middle + ring; }
+};
+
+FingerPixels countFingerPixels(const QImage& picture)
+{
+    FingerPixels count;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            const int r = c.red(), g = c.green(), b = c.blue();
+            if (b > 60 && b > r * 3 / 2 && b > g * 3 / 2)
+                ++count.thumb;
+            else if (r > 60 && r > g * 2 && r > b * 2)
+                ++count.index;
+            else if (g > 60 && g > r * 2 && g > b * 3 / 2)
+                ++count.middle;
+            else if (r > 60 && g > 60 && qAbs(r - g) < r / 5 && b < r / 2)
+                ++count.ring;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class chiroluxOnlineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void simulatedHandAppearsOnlineAndLeavesOffline();
+
+private:
+    QImage grabCanvas(QWidget* canvas) const;
+    QImage renderedPicture(QOpenGLWidget* canvas) const;
+};
+
+void chiroluxOnlineTest::initTestCase()
+{
+    Q_INIT_RESOURCE(images);
+}
+
+// What the screen shows, not a fresh rendering: the test must see the
+// picture that the last redraw left.
+QImage chiroluxOnlineTest::grabCanvas(QWidget* canvas) const
+{
+    const QPoint origin = canvas->mapToGlobal(QPoint(0, 0));
+    return canvas->screen()->grabWindow(0, origin.x(), origin.y(), canvas->width(), canvas->height()).toImage();
+}
+
+// The canvas's own frame buffer as its last redraw left it, read without
+// drawing again.
+QImage chiroluxOnlineTest::renderedPicture(QOpenGLWidget* canvas) const
+{
+    const qreal ratio = canvas->devicePixelRatioF();
+    QImage picture(qRound(canvas->width() * ratio), qRound(canvas->height() * ratio), QImage::Format_RGBA8888);
+    canvas->makeCurrent();
+    canvas->context()->functions()->glReadPixels(0, 0, picture.width(), picture.height(), GL_RGBA,
+                                                 GL_UNSIGNED_BYTE, picture.bits());
+    canvas->doneCurrent();
+    return picture.mirrored();
+}
+
+void chiroluxOnlineTest::simulatedHandAppearsOnlineAndLeavesOffline()
+{
+    const quint16 port = freePort();
+    QVERIFY(port != 0);
+    ScenarioSender sender(simScenario::Static, port);
+    sender.start();
+
+    clxWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QOpenGLWidget* canvas = window.findChild<QOpenGLWidget*>("canvas");
+    QVERIFY(canvas);
+    QCOMPARE(countFingerPixels(grabCanvas(canvas)).total(), 0);
+
+    // The user types the port into the dialog that Go Online opens and
+    // presses OK.
+    hxNorva* norva = hxNorva::getInstance();
+    hxNVConnectionDialog* dialog = norva->getConnectionDialog();
+    bool answered = false;
+    std::function<void()> answer = [&]() {
+        if (!dialog->isVisible()) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        QLineEdit* portField = dialog->findChildren<QLineEdit*>().value(0);
+        portField->selectAll();
+        QTest::keyClicks(portField, QString::number(port));
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == "OK")
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        answered = true;
+    };
+    QTimer::singleShot(0, answer);
+    QTest::mouseClick(window.findChild<QPushButton*>("goOnlineButton"), Qt::LeftButton);
+    QVERIFY(answered);
+    QTRY_VERIFY_WITH_TIMEOUT(norva->isConnected(), 5000);
+
+    // Snap the view onto the hand from above, at once.
+    window.findChild<QDoubleSpinBox*>("delaySpinBox")->setValue(0.0);
+    QTest::mouseClick(window.findChild<QPushButton*>("centerTopButton"), Qt::LeftButton);
+    QTest::qWait(300);
+
+    const FingerPixels online = countFingerPixels(grabCanvas(canvas));
+    QVERIFY2(online.thumb > 20, qPrintable(QString::number(online.thumb)));
+    QVERIFY2(online.index > 20, qPrintable(QString::number(online.index)));
+    QVERIFY2(online.middle > 20, qPrintable(QString::number(online.middle)));
+    QVERIFY2(online.ring > 20, qPrintable(QString::number(online.ring)));
+
+    // Going offline stops the canvas's loop and redraws it once; Qt hands
+    // that redraw to the screen at the latest at the next turn of the event
+    // loop. Without it the last online picture would stay.
+    QTest::mouseClick(window.findChild<QPushButton*>("goOfflineButton"), Qt::LeftButton);
+    QVERIFY(!norva->isConnected());
+    QTRY_COMPARE(countFingerPixels(grabCanvas(canvas)).total(), 0);
+    QCOMPARE(countFingerPixels(renderedPicture(canvas)).total(), 0);
+
+    sender.requestInterruption();
+    sender.wait();
+}
+
+QTEST_MAIN(chiroluxOnlineTest)
+#include "tst_chiroluxOnline.moc"

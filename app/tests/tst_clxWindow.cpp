@@ -1,0 +1,324 @@
+// The main window against the tracking facade on loopback: which controls
+// are usable in each connection state, the visibility indicator, the hand
+// selection, full screen, the delayed view presets and closing.
+
+#include "clxGLCanvas.h"
+#include "clxHand.h"
+#include "clxWindow.h"
+#include "hxNVTestServer.h"
+#include "hxNorva.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Every control whose enabling follows the connection state, plus those that
+// must stay usable in every state.
+const QStringList connectionControls = {
+    "goOnlineButton", "goOnlineAct", "goOfflineButton", "goOfflineAct", "pauseButton",
+    "resumeButton", "handIDComboBox", "delaySpinBox", "tfbStrengthSpinBox", "centerTopButton",
+    "centerThumbButton", "demosButton", "mirrorAct", "virtualObjectAct", "realObjectAct"};
+const QStringList alwaysUsable = {
+    "viewPositionWidget", "viewOrientationWidget", "showWorldCSCheckBox", "showDemoCSCheckBox",
+    "showHandCSCheckBox", "showFingersCSCheckBox", "fullscreenAct", "quitAct", "aboutAct",
+    "aboutButton", "quitButton"};
+const QStringList offlineUsable = {"goOnlineButton", "goOnlineAct"};
+const QStringList onlineUsable = {
+    "goOfflineButton", "goOfflineAct", "pauseButton", "handIDComboBox", "delaySpinBox",
+    "centerTopButton", "centerThumbButton", "demosButton", "mirrorAct", "virtualObjectAct",
+    "realObjectAct"};
+
+hxNVTestServer::Hand trackedHand(unsigned long id)
+{
+    hxNVTestServer::Hand hand;
+    hand.id = id;
+    hand.fingers.resize(5);
+    return hand;
+}
+
+QImage image(const QString& path)
+{
+    return QPixmap(path).toImage();
+}
+
+} // namespace
+
+class clxWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void enabling_data();
+    void enabling();
+    void indicatorShowsTheSelectedHand_data();
+    void indicatorShowsTheSelectedHand();
+    void indicatorFollowsANewSelectionAtTheNextFrame();
+    void handEntryHandsItsIDToTheCanvas();
+    void fullScreenTwiceRestoresThePanel();
+    void viewPresetsWaitForTheDelay_data();
+    void viewPresetsWaitForTheDelay();
+    void closingWhileOnlineDisconnectsFirst();
+
+private:
+    template <typename T>
+    T* child(const QString& name) const
+    {
+        T* object = window->findChild<T*>(name);
+        if (!object)
+            qFatal("no child %s", qPrintable(name));
+        return object;
+    }
+    bool isEnabled(const QString& name) const;
+    bool goOnline(bool tactileFeedback = false);
+    QImage indicator() const;
+    clxGLCanvas* canvas() const { return child<clxGLCanvas>("canvas"); }
+
+    std::unique_ptr<clxWindow> window;
+    std::unique_ptr<hxNVTestServer> server;
+};
+
+void clxWindowTest::initTestCase()
+{
+    Q_INIT_RESOURCE(images);
+}
+
+void clxWindowTest::init()
+{
+    server.reset(new hxNVTestServer);
+    window.reset(new clxWindow);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void clxWindowTest::cleanup()
+{
+    server.reset();
+    window.reset();
+}
+
+bool clxWindowTest::isEnabled(const QString& name) const
+{
+    if (QAction* action = window->findChild<QAction*>(name))
+        return action->isEnabled();
+    return child<QWidget>(name)->isEnabled();
+}
+
+// Online through the connection dialog; with tactile feedback the facade
+// reports it switched on when the dialog closes, as after a user's OK with the
+// box checked (no controller exists here, so nothing is sent anywhere).
+bool clxWindowTest::goOnline(bool tactileFeedback)
+{
+    if (!tactileFeedback)
+        return server->goOnline();
+    hxNorva* norva = server->norva();
+    QSignalSpy connected(norva, &hxNorva::connected);
+    server->acceptConnectionDialog();
+    emit norva->tfb_enable(true);
+    for (int attempt = 0; attempt < 50 && connected.isEmpty(); ++attempt) {
+        server->send(hxNVTestServer::datagram(0, {}));
+        connected.wait(100);
+    }
+    QCoreApplication::sendPostedEvents();
+    return norva->isConnected();
+}
+
+QImage clxWindowTest::indicator() const
+{
+    return child<QLabel>("visibilityIndicator")->pixmap(Qt::ReturnByValue).toImage();
+}
+
+void clxWindowTest::enabling_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("usable");
+
+    QTest::newRow("at start") << QStringList() << offlineUsable;
+    QTest::newRow("online") << QStringList{"online"} << onlineUsable;
+    QTest::newRow("online with tactile feedback")
+        << QStringList{"online with tactile feedback"} << onlineUsable + QStringList{"tfbStrengthSpinBox"};
+    QStringList paused = onlineUsable;
+    paused.removeOne("pauseButton");
+    paused.append("resumeButton");
+    QTest::newRow("paused") << QStringList{"online", "pause"} << paused;
+    QTest::newRow("resumed") << QStringList{"online", "pause", "resume"} << onlineUsable;
+    QTest::newRow("offline after pause") << QStringList{"online", "pause", "offline"} << offlineUsable;
+    QTest::newRow("online again after pause")
+        << QStringList{"online", "pause", "offline", "online"} << onlineUsable;
+}
+
+void clxWindowTest::enabling()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, usable);
+
+    for (const QString& step : steps) {
+        if (step == "online")
+            QVERIFY(goOnline());
+        else if (step == "online with tactile feedback")
+            QVERIFY(goOnline(true));
+        else if (step == "pause")
+            QTest::mouseClick(child<QPushButton>("pauseButton"), Qt::LeftButton);
+        else if (step == "resume")
+            QTest::mouseClick(child<QPushButton>("resumeButton"), Qt::LeftButton);
+        else if (step == "offline")
+            QTest::mouseClick(child<QPushButton>("goOfflineButton"), Qt::LeftButton);
+    }
+
+    for (const QString& name : connectionControls)
+        QVERIFY2(isEnabled(name) == usable.contains(name), qPrintable(name));
+    for (const QString& name : alwaysUsable)
+        QVERIFY2(isEnabled(name), qPrintable(name));
+    QVERIFY(!isEnabled("stopDemoAct"));
+    if (!steps.contains("online") && !steps.contains("online with tactile feedback"))
+        QCOMPARE(indicator(), image(":/images/icons/ball_red.png"));
+}
+
+void clxWindowTest::indicatorShowsTheSelectedHand_data()
+{
+    QTest::addColumn<QVector<unsigned long>>("handsInFrame");
+    QTest::addColumn<int>("selectedIndex");
+    QTest::addColumn<bool>("visible");
+
+    QTest::newRow("selected hand tracked") << QVector<unsigned long>{0} << 0 << true;
+    QTest::newRow("only another hand tracked") << QVector<unsigned long>{1} << 0 << false;
+    QTest::newRow("entry 3 with hand 2 tracked") << QVector<unsigned long>{4, 2} << 2 << true;
+    QTest::newRow("no hand tracked") << QVector<unsigned long>{} << 0 << false;
+}
+
+void clxWindowTest::indicatorShowsTheSelectedHand()
+{
+    QFETCH(QVector<unsigned long>, handsInFrame);
+    QFETCH(int, selectedIndex);
+    QFETCH(bool, visible);
+
+    QVERIFY(goOnline());
+    child<QComboBox>("handIDComboBox")->setCurrentIndex(selectedIndex);
+    QVector<hxNVTestServer::Hand> hands;
+    for (unsigned long id : handsInFrame)
+        hands.append(trackedHand(id));
+    QVERIFY(server->feed(hxNVTestServer::datagram(1, hands)));
+
+    QCOMPARE(indicator(), image(visible ? ":/images/icons/ball_green.png" : ":/images/icons/ball_red.png"));
+
+    server->goOffline();
+    QCOMPARE(indicator(), image(":/images/icons/ball_red.png"));
+}
+
+void clxWindowTest::indicatorFollowsANewSelectionAtTheNextFrame()
+{
+    QVERIFY(goOnline());
+    const QByteArray frame = hxNVTestServer::datagram(1, {trackedHand(0)});
+    QVERIFY(server->feed(frame));
+    QCOMPARE(indicator(), image(":/images/icons/ball_green.png"));
+
+    child<QComboBox>("handIDComboBox")->setCurrentIndex(1);
+    QCOMPARE(indicator(), image(":/images/icons/ball_green.png"));
+    QVERIFY(server->feed(frame));
+    QCOMPARE(indicator(), image(":/images/icons/ball_red.png"));
+}
+
+void clxWindowTest::handEntryHandsItsIDToTheCanvas()
+{
+    QComboBox* handID = child<QComboBox>("handIDComboBox");
+    clxHand* selected = canvas()->findChild<clxHand*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(selected);
+    QCOMPARE(handID->count(), 20);
+    QCOMPARE(handID->itemText(19), QString("20"));
+
+    handID->setCurrentIndex(handID->findText("3"));
+    QCOMPARE(selected->getHandId(), 2);
+
+    // Going online hands the current entry over again.
+    selected->setID(7);
+    QVERIFY(goOnline());
+    QCOMPARE(selected->getHandId(), 2);
+}
+
+void clxWindowTest::fullScreenTwiceRestoresThePanel()
+{
+    QAction* fullscreen = child<QAction>("fullscreenAct");
+    QWidget* sidePanel = child<QWidget>("sidePanel");
+    QLayout* layout = window->centralWidget()->layout();
+    QCOMPARE(layout->contentsMargins(), QMargins(9, 9, 9, 9));
+
+    fullscreen->trigger();
+    QVERIFY(window->isFullScreen());
+    QVERIFY(!sidePanel->isVisible());
+    QCOMPARE(layout->contentsMargins(), QMargins(0, 0, 0, 0));
+
+    fullscreen->trigger();
+    QVERIFY(!window->isFullScreen());
+    QVERIFY(sidePanel->isVisible());
+    QCOMPARE(layout->contentsMargins(), QMargins(9, 9, 9, 9));
+}
+
+void clxWindowTest::viewPresetsWaitForTheDelay_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<double>("delay");
+    QTest::addColumn<int>("milliseconds");
+
+    QTest::newRow("top after 0.5 s") << "centerTopButton" << 0.5 << 500;
+    QTest::newRow("thumb after 0.5 s") << "centerThumbButton" << 0.5 << 500;
+    QTest::newRow("top at the next turn") << "centerTopButton" << 0.0 << 0;
+    QTest::newRow("thumb at the next turn") << "centerThumbButton" << 0.0 << 0;
+}
+
+void clxWindowTest::viewPresetsWaitForTheDelay()
+{
+    QFETCH(QString, button);
+    QFETCH(double, delay);
+    QFETCH(int, milliseconds);
+
+    QVERIFY(goOnline());
+    // Without a sender every idle poll would wait a second for data.
+    server->norva()->pauseUpdate();
+    child<QDoubleSpinBox>("delaySpinBox")->setValue(delay);
+    clxGLCanvas* view = canvas();
+    view->setViewPosition(10.0, 20.0, 30.0);
+    const hxVector presetPosition(0.0, 0.0, -400.0);
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+    QCOMPARE(view->getViewPosition(), hxVector(10.0, 20.0, 30.0));
+
+    if (milliseconds == 0) {
+        QCoreApplication::processEvents();
+        QCOMPARE(view->getViewPosition(), presetPosition);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(view->getViewPosition() == presetPosition, 5000);
+    QVERIFY2(clock.elapsed() >= milliseconds, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < milliseconds + 1000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void clxWindowTest::closingWhileOnlineDisconnectsFirst()
+{
+    QVERIFY(goOnline());
+    QSignalSpy disconnected(server->norva(), &hxNorva::disconnected);
+
+    QVERIFY(window->close());
+
+    QCOMPARE(disconnected.count(), 1);
+    QVERIFY(!server->norva()->isConnected());
+    QVERIFY(!window->isVisible());
+}
+
+QTEST_MAIN(clxWindowTest)
+#include "tst_clxWindow.moc"
