@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the viewer beside the bundled
 # tracking simulator. The simulator stops when the viewer exits.
+#
+# CHIROLUX_SIM_PORT (default 5000) and CHIROLUX_SIM_SCENARIO (grasp, wave,
+# two-hands or static; default grasp) choose what the simulator sends.
+# Arguments go to the viewer (Qt's own options, for example -style fusion).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -9,18 +13,23 @@ chirolux_build
 
 viewer="$CHIROLUX_BUILD/bin/chirolux"
 sim="$CHIROLUX_BUILD/bin/chirolux-sim"
+port="${CHIROLUX_SIM_PORT:-5000}"
+scenario="${CHIROLUX_SIM_SCENARIO:-grasp}"
 
-if [ ! -x "$viewer" ]; then
-  echo "Build finished; the viewer program is not part of this version yet."
-  exit 0
-fi
+for program in "$viewer" "$sim"; do
+  if [ ! -x "$program" ]; then
+    echo "The build did not produce $program." >&2
+    exit 1
+  fi
+done
 
-sim_pid=""
-if [ -x "$sim" ]; then
-  "$sim" send --host 127.0.0.1 --port "${CHIROLUX_SIM_PORT:-5000}" --scenario "${CHIROLUX_SIM_SCENARIO:-grasp}" >/dev/null &
-  sim_pid=$!
-  trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null || true' EXIT
-  echo "Simulator sends to 127.0.0.1:${CHIROLUX_SIM_PORT:-5000}; choose Go Online and accept the dialog."
-fi
+# The simulator only ever sends to this machine.
+"$sim" send --host 127.0.0.1 --port "$port" --scenario "$scenario" >/dev/null &
+sim_pid=$!
+trap 'kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null || true' EXIT
+
+echo "The simulator sends the '$scenario' scene to 127.0.0.1:$port."
+echo "Choose Go Online, accept the dialog with data port $port, then press"
+echo "Center on top: after the delay (2 s) the view frames the hand."
 
 "$viewer" "$@"
