@@ -411,7 +411,8 @@ void clxHand::drawThumbSkin()
     const hxMatrix middleFrame = outerFrame * hxMatrix().rotationY(norvaServer->getOMPhalanxAngle(id, 0));
     const hxMatrix innerFrame = middleFrame * hxMatrix().rotationY(norvaServer->getMIPhalanxAngle(id, 0));
 
-    // The skin reaches halfway up the thumb's inner phalanx.
+    // The skin's far corner sits on the thumb's inner phalanx, half a
+    // knuckle radius beyond the middle-inner joint.
     const hxVector q = tip + outerFrame * hxVector(-norvaServer->getOPhalanxLength(id, 0), 0.0, 0.0)
         + middleFrame * hxVector(-norvaServer->getMPhalanxLength(id, 0), 0.0, 0.0)
         + innerFrame * hxVector(-halfRadius, 0.0, 0.0);
