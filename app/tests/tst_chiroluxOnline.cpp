@@ -16,7 +16,6 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -35,6 +34,12 @@ public:
         : scenario(kind)
         , port(port)
     {
+    }
+
+    ~ScenarioSender() override
+    {
+        requestInterruption();
+        wait();
     }
 
 protected:
@@ -104,7 +109,6 @@ private slots:
     void simulatedHandAppearsOnlineAndLeavesOffline();
 
 private:
-    QImage grabCanvas(QWidget* canvas) const;
     QImage renderedPicture(QOpenGLWidget* canvas) const;
 };
 
@@ -113,16 +117,9 @@ void chiroluxOnlineTest::initTestCase()
     Q_INIT_RESOURCE(images);
 }
 
-// What the screen shows, not a fresh rendering: the test must see the
-// picture that the last redraw left.
-QImage chiroluxOnlineTest::grabCanvas(QWidget* canvas) const
-{
-    const QPoint origin = canvas->mapToGlobal(QPoint(0, 0));
-    return canvas->screen()->grabWindow(0, origin.x(), origin.y(), canvas->width(), canvas->height()).toImage();
-}
-
 // The canvas's own frame buffer as its last redraw left it, read without
-// drawing again.
+// drawing again. Unlike a screen shot it cannot be hidden by other windows
+// when tests run side by side on one X server.
 QImage chiroluxOnlineTest::renderedPicture(QOpenGLWidget* canvas) const
 {
     const qreal ratio = canvas->devicePixelRatioF();
@@ -146,7 +143,7 @@ void chiroluxOnlineTest::simulatedHandAppearsOnlineAndLeavesOffline()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QOpenGLWidget* canvas = window.findChild<QOpenGLWidget*>("canvas");
     QVERIFY(canvas);
-    QCOMPARE(countFingerPixels(grabCanvas(canvas)).total(), 0);
+    QCOMPARE(countFingerPixels(renderedPicture(canvas)).total(), 0);
 
     // The user types the port into the dialog that Go Online opens and
     // presses OK.
@@ -177,22 +174,19 @@ void chiroluxOnlineTest::simulatedHandAppearsOnlineAndLeavesOffline()
     QTest::mouseClick(window.findChild<QPushButton*>("centerTopButton"), Qt::LeftButton);
     QTest::qWait(300);
 
-    const FingerPixels online = countFingerPixels(grabCanvas(canvas));
+    const FingerPixels online = countFingerPixels(renderedPicture(canvas));
     QVERIFY2(online.thumb > 20, qPrintable(QString::number(online.thumb)));
     QVERIFY2(online.index > 20, qPrintable(QString::number(online.index)));
     QVERIFY2(online.middle > 20, qPrintable(QString::number(online.middle)));
     QVERIFY2(online.ring > 20, qPrintable(QString::number(online.ring)));
 
-    // Going offline stops the canvas's loop and redraws it once; Qt hands
-    // that redraw to the screen at the latest at the next turn of the event
-    // loop. Without it the last online picture would stay.
+    // Going offline stops the canvas's loop and redraws it once (Qt defers a
+    // redraw asked for less than a frame after the last one to the next turn
+    // of the event loop). Without that redraw the last online picture would
+    // stay.
     QTest::mouseClick(window.findChild<QPushButton*>("goOfflineButton"), Qt::LeftButton);
     QVERIFY(!norva->isConnected());
-    QTRY_COMPARE(countFingerPixels(grabCanvas(canvas)).total(), 0);
-    QCOMPARE(countFingerPixels(renderedPicture(canvas)).total(), 0);
-
-    sender.requestInterruption();
-    sender.wait();
+    QTRY_COMPARE(countFingerPixels(renderedPicture(canvas)).total(), 0);
 }
 
 QTEST_MAIN(chiroluxOnlineTest)
