@@ -126,8 +126,6 @@ void clxGLCanvas::setCenterOnHand()
 
 void clxGLCanvas::update()
 {
-    // The demo steps run here once their demos exist; the redraw follows the
-    // facade's newest frame.
     if (norvaServer->isConnected())
         updateGL();
 }

@@ -39,14 +39,14 @@ clxWindow::clxWindow(QWidget* parent)
     , tfbEnabled(false)
 {
     setWindowTitle(tr("Chirolux"));
+    // Status tips of the actions need a status bar to show in; the size is
+    // the one a first start opens with, before any saved size applies.
+    statusBar();
+    resize(1024, 600);
     createActions();
     createWidgets();
     connectWidgets();
     norvaDisconnected();
-    // Status tips of the actions need a status bar to show in; the size is
-    // where a first start opens before any saved window size exists.
-    statusBar();
-    resize(1024, 600);
 }
 
 clxWindow::~clxWindow()
