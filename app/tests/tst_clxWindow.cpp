@@ -7,6 +7,8 @@
 #include "clxWindow.h"
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
+#include "hxQuaternion.h"
+#include "hxXYZWidget.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,6 +22,9 @@
 #include <QTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(hxMatrix)
+Q_DECLARE_METATYPE(hxVector)
 
 namespace {
 
@@ -73,6 +78,11 @@ private slots:
     void viewPresetsWaitForTheDelay_data();
     void viewPresetsWaitForTheDelay();
     void closingWhileOnlineDisconnectsFirst();
+    void viewEditorsJogTheView_data();
+    void viewEditorsJogTheView();
+    void worldAxesBoxDrivesTheCanvas();
+    void bundledImagesHaveTheirSizes_data();
+    void bundledImagesHaveTheirSizes();
 
 private:
     template <typename T>
@@ -318,6 +328,72 @@ void clxWindowTest::closingWhileOnlineDisconnectsFirst()
     QCOMPARE(disconnected.count(), 1);
     QVERIFY(!server->norva()->isConnected());
     QVERIFY(!window->isVisible());
+}
+
+void clxWindowTest::viewEditorsJogTheView_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<hxVector>("turn");
+    QTest::addColumn<hxVector>("position");
+    QTest::addColumn<hxMatrix>("orientation");
+
+    QTest::newRow("position, along z") << "viewPositionWidget" << hxVector(0.0, 0.0, 50.0)
+                                       << hxVector(0.0, 0.0, -300.0) << hxMatrix().setIdentity();
+    QTest::newRow("position, along x and y") << "viewPositionWidget" << hxVector(10.0, -5.0, 0.0)
+                                             << hxVector(20.0, -10.0, -400.0) << hxMatrix().setIdentity();
+    QTest::newRow("orientation, about x") << "viewOrientationWidget" << hxVector(10.0, 0.0, 0.0)
+                                          << hxVector(0.0, 0.0, -400.0) << hxMatrix().rotationX(20.0);
+}
+
+// Two edits of the same amount, each ended as letting go of a wheel ends it:
+// the second starts from where the first left the view, and the editor is
+// back at zero after each.
+void clxWindowTest::viewEditorsJogTheView()
+{
+    QFETCH(QString, editor);
+    QFETCH(hxVector, turn);
+    QFETCH(hxVector, position);
+    QFETCH(hxMatrix, orientation);
+
+    hxXYZWidget* wheels = child<hxXYZWidget>(editor);
+    for (int edit = 0; edit < 2; ++edit) {
+        wheels->setValues(turn.x, turn.y, turn.z);
+        emit wheels->xyzEditingFinished();
+        QCOMPARE(hxVector(wheels->xValue(), wheels->yValue(), wheels->zValue()), hxVector());
+    }
+
+    QCOMPARE(canvas()->getViewPosition(), position);
+    QCOMPARE(canvas()->getViewOrientation().toMatrix(), orientation);
+}
+
+void clxWindowTest::worldAxesBoxDrivesTheCanvas()
+{
+    QCheckBox* box = child<QCheckBox>("showWorldCSCheckBox");
+    QVERIFY(!box->isChecked());
+    QVERIFY(!canvas()->getShowOriginCSFlag());
+    box->setChecked(true);
+    QVERIFY(canvas()->getShowOriginCSFlag());
+    box->setChecked(false);
+    QVERIFY(!canvas()->getShowOriginCSFlag());
+}
+
+void clxWindowTest::bundledImagesHaveTheirSizes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("red ball") << ":/images/icons/ball_red.png" << QSize(16, 16);
+    QTest::newRow("green ball") << ":/images/icons/ball_green.png" << QSize(16, 16);
+    QTest::newRow("hand from above") << ":/images/icons/hand_top.png" << QSize(64, 64);
+    QTest::newRow("hand along the thumb") << ":/images/icons/hand_thumb.png" << QSize(64, 64);
+    QTest::newRow("logo") << ":/images/logos/logo_velmar.png" << QSize(2660, 1105);
+}
+
+void clxWindowTest::bundledImagesHaveTheirSizes()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    QCOMPARE(QImage(path).size(), size);
 }
 
 QTEST_MAIN(clxWindowTest)
