@@ -98,6 +98,20 @@ FingerPixels countFingerPixels(const QImage& picture)
     return count;
 }
 
+// The canvas's own frame buffer as its last redraw left it, read without
+// drawing again. Unlike a screen shot it cannot be hidden by other windows
+// when tests run side by side on one X server.
+QImage renderedPicture(QOpenGLWidget* canvas)
+{
+    const qreal ratio = canvas->devicePixelRatioF();
+    QImage picture(qRound(canvas->width() * ratio), qRound(canvas->height() * ratio), QImage::Format_RGBA8888);
+    canvas->makeCurrent();
+    canvas->context()->functions()->glReadPixels(0, 0, picture.width(), picture.height(), GL_RGBA,
+                                                 GL_UNSIGNED_BYTE, picture.bits());
+    canvas->doneCurrent();
+    return picture.mirrored();
+}
+
 } // namespace
 
 class chiroluxOnlineTest : public QObject
@@ -107,28 +121,11 @@ class chiroluxOnlineTest : public QObject
 private slots:
     void initTestCase();
     void simulatedHandAppearsOnlineAndLeavesOffline();
-
-private:
-    QImage renderedPicture(QOpenGLWidget* canvas) const;
 };
 
 void chiroluxOnlineTest::initTestCase()
 {
     Q_INIT_RESOURCE(images);
-}
-
-// The canvas's own frame buffer as its last redraw left it, read without
-// drawing again. Unlike a screen shot it cannot be hidden by other windows
-// when tests run side by side on one X server.
-QImage chiroluxOnlineTest::renderedPicture(QOpenGLWidget* canvas) const
-{
-    const qreal ratio = canvas->devicePixelRatioF();
-    QImage picture(qRound(canvas->width() * ratio), qRound(canvas->height() * ratio), QImage::Format_RGBA8888);
-    canvas->makeCurrent();
-    canvas->context()->functions()->glReadPixels(0, 0, picture.width(), picture.height(), GL_RGBA,
-                                                 GL_UNSIGNED_BYTE, picture.bits());
-    canvas->doneCurrent();
-    return picture.mirrored();
 }
 
 void chiroluxOnlineTest::simulatedHandAppearsOnlineAndLeavesOffline()
@@ -172,13 +169,11 @@ void chiroluxOnlineTest::simulatedHandAppearsOnlineAndLeavesOffline()
     // Snap the view onto the hand from above, at once.
     window.findChild<QDoubleSpinBox*>("delaySpinBox")->setValue(0.0);
     QTest::mouseClick(window.findChild<QPushButton*>("centerTopButton"), Qt::LeftButton);
-    QTest::qWait(300);
-
-    const FingerPixels online = countFingerPixels(renderedPicture(canvas));
-    QVERIFY2(online.thumb > 20, qPrintable(QString::number(online.thumb)));
-    QVERIFY2(online.index > 20, qPrintable(QString::number(online.index)));
-    QVERIFY2(online.middle > 20, qPrintable(QString::number(online.middle)));
-    QVERIFY2(online.ring > 20, qPrintable(QString::number(online.ring)));
+    const auto everyFingerShown = [canvas]() {
+        const FingerPixels shown = countFingerPixels(renderedPicture(canvas));
+        return shown.thumb > 20 && shown.index > 20 && shown.middle > 20 && shown.ring > 20;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(everyFingerShown(), 5000);
 
     // Going offline stops the canvas's loop and redraws it once (Qt defers a
     // redraw asked for less than a frame after the last one to the next turn
