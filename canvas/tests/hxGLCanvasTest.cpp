@@ -373,9 +373,14 @@ void hxGLCanvasTest::slotsRepaintAtOnce()
   QFETCH(int, paints);
 
   // Qt turns a repaint within a frame of the last one into a deferred
-  // update; a pause longer than a frame makes it paint at once.
-  QTest::qWait(50);
-  const int before = canvas->paints;
+  // update. Only once no paint has happened for a while, deferred ones
+  // included (a loaded machine delivers them late), does a repaint paint at
+  // once.
+  int before;
+  do {
+    before = canvas->paints;
+    QTest::qWait(50);
+  } while (canvas->paints != before);
   if (slot == "setViewPosition")
     canvas->setViewPosition(1.0, 2.0, -300.0);
   else if (slot == "translateView")
