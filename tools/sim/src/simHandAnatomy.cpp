@@ -31,6 +31,31 @@ double length(const hxVector& v)
     return std::sqrt(hxVector::dotProduct(v, v));
 }
 
+// Joint angles of a chain that bends toward -z of its plane, the outer joint
+// `outerRatio` times as far as the middle one, so that its end lies on the
+// plane's +x axis at `distance` from its base.
+simFingerFlexion bowReaching(double inner, double middle, double outer, double distance, double outerRatio)
+{
+    // The chain shortens monotonically as it bends over this range, so
+    // bisection finds the bend that spans the distance.
+    double low = 0.0;
+    double high = 100.0;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = 0.5 * (low + high);
+        if (length(chainEnd(inner, middle, outer, -mid, -outerRatio * mid)) > distance)
+            low = mid;
+        else
+            high = mid;
+    }
+    simFingerFlexion flexion;
+    flexion.middleInner = -0.5 * (low + high);
+    flexion.outerMiddle = outerRatio * flexion.middleInner;
+    // Turn the whole chain so that its end lies on the x axis.
+    const hxVector end = chainEnd(inner, middle, outer, flexion.middleInner, flexion.outerMiddle);
+    flexion.base = -std::atan2(end.z, end.x) * hxRadToDeg;
+    return flexion;
+}
+
 } // namespace
 
 simHandAnatomy::simHandAnatomy()
@@ -48,20 +73,24 @@ simHandAnatomy::simHandAnatomy()
     m_fingers[3] = {8.0, 21.0, 28.0, 43.0, hxVector(-1.0, 3.0 * s, 0.0), identity};
     m_fingers[4] = {7.0, 20.0, 21.0, 36.0, hxVector(-8.0, 4.0 * s, 0.0), identity};
 
-    // The thumb closes on the object's face toward the thumb side (-y),
-    // 4 mm deep, opposite the index finger, which curls over the far face.
-    // It bends in the plane through its base joint and that point, toward
-    // the grasp centre, so its pad faces the object.
-    const hxVector graspCentre = this->graspCentre(1);
-    m_thumbTarget = graspCentre + hxVector(-2.0, -(objectHalfSize + tipRadius(0) - 4.0), 4.0);
-    const hxVector base = m_fingers[0].knuckle;
-    const hxVector x = normalized(m_thumbTarget - base);
-    const hxVector towardCentre = graspCentre - base;
-    const hxVector z = normalized(towardCentre - x * hxVector::dotProduct(towardCentre, x));
-    hxMatrix& frame = m_fingers[0].planeFrame;
-    frame.setColumn(0, x, 0.0);
-    frame.setColumn(1, z ^ x, 0.0);
-    frame.setColumn(2, z, 0.0);
+    // Precision grip: the index finger hooks over the object's far face,
+    // turned a little toward the thumb, and the thumb presses the near face
+    // 3 mm deep on the line from the index tip through the grasp centre.
+    m_indexPinch = {-15.0, 0.0, 85.0, 51.0};
+    const hxVector centre = graspCentre(1);
+    const hxVector indexTip = finger(1, m_indexPinch, 1).tipPosition;
+    const hxVector thumbTip = centre + normalized(centre - indexTip) * (objectHalfSize + tipRadius(0) - 3.0);
+
+    // The thumb's plane holds its base joint, its tip and the horizontal
+    // direction across that line; z points out of the hand (-y), the side
+    // the thumb bows to and its pad faces from.
+    Finger& thumb = m_fingers[0];
+    const hxVector x = normalized(thumbTip - thumb.knuckle);
+    const hxVector z = normalized(x ^ hxVector(0.0, 0.0, 1.0));
+    thumb.planeFrame.setColumn(0, x, 0.0);
+    thumb.planeFrame.setColumn(1, z ^ x, 0.0);
+    thumb.planeFrame.setColumn(2, z, 0.0);
+    m_thumbPinch = bowReaching(thumb.inner, thumb.middle, thumb.outer, length(thumbTip - thumb.knuckle), 0.8);
 }
 
 double simHandAnatomy::tipRadius(int finger) const
@@ -134,29 +163,4 @@ hxVector simHandAnatomy::graspCentre(int side) const
 {
     const double depth = tipRadius(1) + 5.0 + objectHalfSize;
     return hxVector(0.0, 0.0, side == 0 ? -depth : depth);
-}
-
-simFingerFlexion simHandAnatomy::thumbGrasping(double outerRatio) const
-{
-    const Finger& f = m_fingers[0];
-    const double distance = length(m_thumbTarget - f.knuckle);
-    // The chain shortens monotonically as it flexes over this range, so
-    // bisection finds the middle-inner angle that spans the distance.
-    double low = 0.0;
-    double high = 100.0;
-    for (int i = 0; i < 60; ++i) {
-        const double mid = 0.5 * (low + high);
-        if (length(chainEnd(f.inner, f.middle, f.outer, mid, outerRatio * mid)) > distance)
-            low = mid;
-        else
-            high = mid;
-    }
-    simFingerFlexion flexion;
-    flexion.middleInner = 0.5 * (low + high);
-    flexion.outerMiddle = outerRatio * flexion.middleInner;
-    // The bending plane's x axis points at the target: turn the whole chain
-    // back so that its end lies on that axis.
-    const hxVector end = chainEnd(f.inner, f.middle, f.outer, flexion.middleInner, flexion.outerMiddle);
-    flexion.base = -std::atan2(end.z, end.x) * hxRadToDeg;
-    return flexion;
 }

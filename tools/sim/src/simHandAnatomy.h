@@ -14,6 +14,12 @@
 //                               Lm sin a1 + Li sin(a1 + a2))
 // with a1 the outer-middle and a2 the middle-inner angle. A left hand is the
 // mirror image of the right one through the palm plane.
+//
+// An opposed thumb is turned about its own long axis, which a planar chain
+// cannot follow. The simulated thumb therefore bows out to the thumb side in
+// a plane nearly parallel to the palm, and its pad (the tip frame's z axis)
+// lies on the outside of that bow, where it faces the index finger: its
+// joint angles come out negative.
 #ifndef SIMHANDANATOMY_H
 #define SIMHANDANATOMY_H
 
@@ -66,10 +72,13 @@ public:
     // palm normal (hand frame of the given side).
     hxVector graspCentre(int side) const;
 
-    // Joint angles that put the thumb tip onto the object's face next to it
-    // when the object sits at the grasp centre, the outer joint bending
-    // `outerRatio` times as far as the middle one.
-    simFingerFlexion thumbGrasping(double outerRatio) const;
+    // Joint angles of a precision grip on an object at the grasp centre: the
+    // index finger curls over the object's far face (+x), the thumb presses
+    // the near face on the line from the index tip through the centre, so
+    // that the two pads face each other across the object, each a few
+    // millimetres into it.
+    simFingerFlexion indexPinching() const { return m_indexPinch; }
+    simFingerFlexion thumbPinching() const { return m_thumbPinch; }
 
 private:
     struct Finger
@@ -83,7 +92,8 @@ private:
     };
 
     Finger m_fingers[fingerCount];
-    hxVector m_thumbTarget; // right hand
+    simFingerFlexion m_indexPinch;
+    simFingerFlexion m_thumbPinch;
 };
 
 #endif // SIMHANDANATOMY_H

@@ -62,15 +62,15 @@ const hxVector floorMarkers[] = {
 simScenario::simScenario(Kind kind)
     : m_kind(kind)
 {
-    // Open: fingers nearly straight and fanned out, thumb swung away from the
-    // palm. Closed: the index finger curls over the far face of the object
-    // at the grasp centre, the thumb presses its near face, the other
-    // fingers curl loosely beside it without touching it.
-    const simFingerFlexion thumbClosed = m_anatomy.thumbGrasping(0.8);
+    // Open: fingers nearly straight and fanned out, thumb swung out to the
+    // side. Closed: the thumb and index finger pinch the object at the grasp
+    // centre between their pads, the other fingers curl loosely beside it
+    // without touching it.
+    const simFingerFlexion thumbClosed = m_anatomy.thumbPinching();
     simFingerFlexion thumbOpen = thumbClosed;
-    thumbOpen.base -= 20.0;
-    thumbOpen.middleInner = 8.0;
-    thumbOpen.outerMiddle = 5.0;
+    thumbOpen.base += 10.0;
+    thumbOpen.middleInner = -15.0;
+    thumbOpen.outerMiddle = -8.0;
 
     m_graspOpen.fingers[0] = thumbOpen;
     m_graspOpen.fingers[1] = {-6.0, 4.0, 10.0, 5.0};
@@ -79,7 +79,7 @@ simScenario::simScenario(Kind kind)
     m_graspOpen.fingers[4] = {11.0, 6.0, 12.0, 6.0};
 
     m_graspClosed.fingers[0] = thumbClosed;
-    m_graspClosed.fingers[1] = {-6.0, 10.0, 80.0, 50.0};
+    m_graspClosed.fingers[1] = m_anatomy.indexPinching();
     m_graspClosed.fingers[2] = {0.0, 20.0, 60.0, 40.0};
     m_graspClosed.fingers[3] = {4.0, 22.0, 62.0, 40.0};
     m_graspClosed.fingers[4] = {9.0, 25.0, 65.0, 42.0};

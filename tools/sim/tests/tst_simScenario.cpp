@@ -93,6 +93,8 @@ private slots:
     void handFrameFollowsTheHandModel();
     void graspClosesAroundPlacedObject_data();
     void graspClosesAroundPlacedObject();
+    void thumbOpposesIndexFinger_data() { graspClosesAroundPlacedObject_data(); }
+    void thumbOpposesIndexFinger();
     void graspOpensClearOfObject();
     void bodyPassesBetweenThumbAndIndex();
     void motionIsSlowAndSmooth_data() { addScenarios(); }
@@ -306,6 +308,40 @@ void tst_simScenario::graspClosesAroundPlacedObject()
         // across the object.
         QVERIFY(length(tipInObject(h, 1, object) - tipInObject(h, 0, object)) > 50.0);
     }
+}
+
+void tst_simScenario::thumbOpposesIndexFinger()
+{
+    QFETCH(int, kind);
+    QFETCH(int, hand);
+    QFETCH(double, closedAt);
+    const simScenario scenario(static_cast<simScenario::Kind>(kind));
+    const std::unique_ptr<simDecodedFrame> d = decoded(scenario, 1, closedAt);
+    const norvalib_hand& h = d->hand[hand];
+    // Everything in the hand frame: tips, pads and the placed object's centre.
+    hxMatrix toHand;
+    simDecodedFrame::pose(h.pos, h.rot).fastInvert(toHand);
+    const hxVector centre = toHand * placedObject(h).getColumn(3);
+    const hxVector thumb(h.fingers[0].pos);
+    const hxVector index(h.fingers[1].pos);
+    const hxVector grip = (index - thumb) / length(index - thumb);
+
+    // The pads squeeze the object across its centre: the line between the
+    // tips passes close to it, and the grip frame's origin lies near it.
+    const hxVector toCentre = centre - thumb;
+    const double offLine = length(toCentre - grip * hxVector::dotProduct(toCentre, grip));
+    QVERIFY2(offLine < 2.0, qPrintable(QString::number(offLine)));
+    const double offMiddle = length((thumb + index) / 2.0 - centre);
+    QVERIFY2(offMiddle < 3.0, qPrintable(QString::number(offMiddle)));
+
+    // The pads (the tip frames' z axes) face each other along that line
+    // instead of pressing adjacent faces.
+    const hxVector thumbPad = simDecodedFrame::rotation(h.fingers[0].rot).getColumn(2);
+    const hxVector indexPad = simDecodedFrame::rotation(h.fingers[1].rot).getColumn(2);
+    QVERIFY2(hxVector::dotProduct(thumbPad, indexPad) < -0.85,
+             qPrintable(QString::number(hxVector::dotProduct(thumbPad, indexPad))));
+    QVERIFY(hxVector::dotProduct(thumbPad, grip) > 0.75);
+    QVERIFY(hxVector::dotProduct(indexPad, -grip) > 0.5);
 }
 
 void tst_simScenario::graspOpensClearOfObject()
