@@ -29,6 +29,17 @@ QByteArray joined(std::initializer_list<double> values)
     return text;
 }
 
+hxNVMessageDialog* visibleProgressDialog()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        auto* progress = qobject_cast<hxNVMessageDialog*>(window);
+        if (progress && progress->isVisible())
+            return progress;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 hxNVTestServer::hxNVTestServer(QObject* parent)
@@ -89,9 +100,11 @@ bool hxNVTestServer::goOnline(const QByteArray& firstFrame, int timeoutMs)
         send(firstFrame);
         connectedSpy.wait(100);
     }
-    // The worker's notice to the progress dialog may still be queued; a
-    // visible modal dialog would block input to every other window.
-    QCoreApplication::sendPostedEvents();
+    // The worker's notice to the progress dialog travels apart from its
+    // notice to the facade and may arrive a moment later; a visible modal
+    // dialog would block input to every other window.
+    while (facade->isConnected() && visibleProgressDialog() && !deadline.hasExpired())
+        QTest::qWait(5);
     return facade->isConnected();
 }
 
@@ -99,12 +112,8 @@ void hxNVTestServer::goOffline()
 {
     // While Connecting, end the attempt the way the user does, with Cancel:
     // quietly, without a message box that would wait for an answer.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows) {
-        auto* progress = qobject_cast<hxNVMessageDialog*>(window);
-        if (progress && progress->isVisible())
-            progress->reject();
-    }
+    if (hxNVMessageDialog* progress = visibleProgressDialog())
+        progress->reject();
     norva()->disconnect();
 }
 
