@@ -47,6 +47,8 @@ simFingerFlexion bowReaching(double inner, double middle, double outer, double d
         else
             high = mid;
     }
+    // A distance the chain cannot span is a programming error.
+    assert(high < 100.0 && low > 0.0);
     simFingerFlexion flexion;
     flexion.middleInner = -0.5 * (low + high);
     flexion.outerMiddle = outerRatio * flexion.middleInner;
@@ -90,7 +92,7 @@ simHandAnatomy::simHandAnatomy()
     thumb.planeFrame.setColumn(0, x, 0.0);
     thumb.planeFrame.setColumn(1, z ^ x, 0.0);
     thumb.planeFrame.setColumn(2, z, 0.0);
-    m_thumbPinch = bowReaching(thumb.inner, thumb.middle, thumb.outer, length(thumbTip - thumb.knuckle), 0.8);
+    m_thumbReach = length(thumbTip - thumb.knuckle);
 }
 
 double simHandAnatomy::tipRadius(int finger) const
@@ -163,4 +165,10 @@ hxVector simHandAnatomy::graspCentre(int side) const
 {
     const double depth = tipRadius(1) + 5.0 + objectHalfSize;
     return hxVector(0.0, 0.0, side == 0 ? -depth : depth);
+}
+
+simFingerFlexion simHandAnatomy::thumbPinching(double shortBy) const
+{
+    const Finger& thumb = m_fingers[0];
+    return bowReaching(thumb.inner, thumb.middle, thumb.outer, m_thumbReach - shortBy, 0.8);
 }

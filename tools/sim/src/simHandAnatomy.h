@@ -77,8 +77,10 @@ public:
     // the near face on the line from the index tip through the centre, so
     // that the two pads face each other across the object, each a few
     // millimetres into it.
+    // thumbPinching(shortBy) stops the thumb tip shortBy millimetres (up to 25)
+    // short of its place in the grip, back toward its base joint.
     simFingerFlexion indexPinching() const { return m_indexPinch; }
-    simFingerFlexion thumbPinching() const { return m_thumbPinch; }
+    simFingerFlexion thumbPinching(double shortBy = 0.0) const;
 
 private:
     struct Finger
@@ -93,7 +95,7 @@ private:
 
     Finger m_fingers[fingerCount];
     simFingerFlexion m_indexPinch;
-    simFingerFlexion m_thumbPinch;
+    double m_thumbReach = 0.0; // from the thumb's base joint to its tip in the grip
 };
 
 #endif // SIMHANDANATOMY_H

@@ -65,12 +65,14 @@ simScenario::simScenario(Kind kind)
     // Open: fingers nearly straight and fanned out, thumb swung out to the
     // side. Closed: the thumb and index finger pinch the object at the grasp
     // centre between their pads, the other fingers curl loosely beside it
-    // without touching it.
+    // without touching it. On the way the fingers close straight on, while
+    // the thumb swings in behind the object's near face and comes onto it
+    // from there instead of sweeping across the corner.
     const simFingerFlexion thumbClosed = m_anatomy.thumbPinching();
     simFingerFlexion thumbOpen = thumbClosed;
-    thumbOpen.base += 10.0;
-    thumbOpen.middleInner = -15.0;
-    thumbOpen.outerMiddle = -8.0;
+    thumbOpen.base += 30.0;
+    thumbOpen.middleInner = -25.0;
+    thumbOpen.outerMiddle = -15.0;
 
     m_graspOpen.fingers[0] = thumbOpen;
     m_graspOpen.fingers[1] = {-6.0, 4.0, 10.0, 5.0};
@@ -83,6 +85,10 @@ simScenario::simScenario(Kind kind)
     m_graspClosed.fingers[2] = {0.0, 20.0, 60.0, 40.0};
     m_graspClosed.fingers[3] = {4.0, 22.0, 62.0, 40.0};
     m_graspClosed.fingers[4] = {9.0, 25.0, 65.0, 42.0};
+
+    for (int f = 1; f < simHandAnatomy::fingerCount; ++f)
+        m_graspVia.fingers[f] = lerp(m_graspOpen.fingers[f], m_graspClosed.fingers[f], 0.5);
+    m_graspVia.fingers[0] = m_anatomy.thumbPinching(25.0);
 }
 
 QStringList simScenario::names()
@@ -194,8 +200,13 @@ simHandPose simScenario::graspFingers(double seconds) const
 {
     const double closure = graspClosure(seconds);
     simHandPose fingers;
-    for (int f = 0; f < simHandAnatomy::fingerCount; ++f)
-        fingers.fingers[f] = lerp(m_graspOpen.fingers[f], m_graspClosed.fingers[f], closure);
+    for (int f = 0; f < simHandAnatomy::fingerCount; ++f) {
+        // A quadratic curve: it leaves the open pose toward the via pose and
+        // arrives at the closed one coming from it.
+        const simFingerFlexion& via = m_graspVia.fingers[f];
+        fingers.fingers[f] = lerp(lerp(m_graspOpen.fingers[f], via, closure),
+                                  lerp(via, m_graspClosed.fingers[f], closure), closure);
+    }
     return fingers;
 }
 

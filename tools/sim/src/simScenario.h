@@ -79,6 +79,7 @@ private:
     Kind m_kind;
     simHandAnatomy m_anatomy;
     simHandPose m_graspOpen;
+    simHandPose m_graspVia;
     simHandPose m_graspClosed;
 };
 
