@@ -189,7 +189,7 @@ hxMatrix simScenario::graspPose(double seconds, double offsetY)
     const double u = pathProgress(seconds);
     const double a = 0.5 * hxPi * u; // one figure of eight every four cycles
     const hxVector position(60.0 * std::sin(a), offsetY + 40.0 * std::sin(2.0 * a),
-                            220.0 + 20.0 * std::sin(a + 0.7));
+                            70.0 + 15.0 * std::sin(a + 0.7));
     const double yaw = 20.0 * std::sin(a);
     const double roll = 10.0 * std::sin(2.0 * a);
     // Palm down: the right hand's palm side (+z) faces the floor.
@@ -228,7 +228,7 @@ simHandState simScenario::waveHand(double seconds) const
     raised.setColumn(3, -(raised * wrist), 1.0);
 
     const double phase = 2.0 * hxPi * seconds / waveCycle;
-    const hxMatrix pose = hxMatrix().translation(hxVector(0.0, 0.0, 180.0))
+    const hxMatrix pose = hxMatrix().translation(hxVector(0.0, 0.0, 40.0))
                         * hxMatrix().rotationX(25.0 * std::sin(phase)) * raised;
 
     simHandPose fingers;

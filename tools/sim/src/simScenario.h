@@ -11,7 +11,7 @@
 //     const simFrame frame = scenario.frameAt(3.5);         // the same, as records
 //
 // The scenarios, all in millimetres with the room's z axis up:
-// - grasp: a right hand (ID 0), palm down about 220 mm above the room origin,
+// - grasp: a right hand (ID 0), palm down about 70 mm above the room origin,
 //   repeats a 6 s cycle: open for 1 s, closes the thumb and index finger in
 //   1.2 s around the point where the viewer's virtual object demo places an
 //   object in the hand, holds for 2.6 s while moving slowly along a figure of

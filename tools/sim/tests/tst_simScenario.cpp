@@ -455,7 +455,7 @@ void tst_simScenario::waveWavesRaisedHand()
         QVERIFY(now.hands[0].pose.getColumn(2).x > 0.99);
         lowest = std::min(lowest, along.y);
         highest = std::max(highest, along.y);
-        QVERIFY(now.hands[0].pose.getColumn(3).z > 150.0);
+        QVERIFY(now.hands[0].pose.getColumn(3).z > 100.0);
     }
     QVERIFY(lowest < -0.35 && highest > 0.35);
 }
