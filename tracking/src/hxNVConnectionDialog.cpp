@@ -187,10 +187,10 @@ void hxNVConnectionDialog::clickOk()
     }
     // The field lets a number above the port range stand while it is typed,
     // and the library takes a 16-bit port: refuse it here rather than let it
-    // wrap to another port.
-    bool isNumber = false;
-    const int value = port.toInt(&isNumber, 10);
-    if (!isNumber || value < 0 || value > maxDataPort) {
+    // wrap to another port. Text that reads as no number (possible only from
+    // the preferences) goes on as port 0, where the system picks the port.
+    const int value = getDataPort();
+    if (value < 0 || value > maxDataPort) {
         warn(tr("Please set a port between 0 and %1\n").arg(maxDataPort), m_dataPortEdit);
         return;
     }

@@ -147,6 +147,10 @@ void tst_hxNVConnectionDialog::okValidatesInput_data()
         << QString() << true << QString() << QStringLiteral("Please set the port\n") << 0;
     QTest::newRow("port above the range") << QStringLiteral("65536") << false << QString()
                                           << QStringLiteral("Please set a port between 0 and 65535\n") << 0;
+    QTest::newRow("negative port from the preferences")
+        << QStringLiteral("-5") << false << QString() << QStringLiteral("Please set a port between 0 and 65535\n") << 0;
+    // Reads as port 0: the library binds a port of the system's choosing.
+    QTest::newRow("port text that is no number") << QStringLiteral("port") << false << QString() << QString() << -1;
     QTest::newRow("empty address with tactile feedback")
         << QStringLiteral("6001") << true << QString() << QStringLiteral("Please set the ip of the controller\n") << 1;
 }
