@@ -116,40 +116,31 @@ bool hxMatrix::isOrthonormal() const
     return true;
 }
 
-hxMatrix& hxMatrix::rotationX(double degrees)
+hxMatrix& hxMatrix::planeRotation(int a, int b, double degrees)
 {
     const double c = std::cos(degrees * hxDegToRad);
     const double s = std::sin(degrees * hxDegToRad);
     setIdentity();
-    at(1, 1) = c;
-    at(1, 2) = -s;
-    at(2, 1) = s;
-    at(2, 2) = c;
+    at(a, a) = c;
+    at(a, b) = -s;
+    at(b, a) = s;
+    at(b, b) = c;
     return *this;
+}
+
+hxMatrix& hxMatrix::rotationX(double degrees)
+{
+    return planeRotation(1, 2, degrees);
 }
 
 hxMatrix& hxMatrix::rotationY(double degrees)
 {
-    const double c = std::cos(degrees * hxDegToRad);
-    const double s = std::sin(degrees * hxDegToRad);
-    setIdentity();
-    at(0, 0) = c;
-    at(0, 2) = s;
-    at(2, 0) = -s;
-    at(2, 2) = c;
-    return *this;
+    return planeRotation(2, 0, degrees);
 }
 
 hxMatrix& hxMatrix::rotationZ(double degrees)
 {
-    const double c = std::cos(degrees * hxDegToRad);
-    const double s = std::sin(degrees * hxDegToRad);
-    setIdentity();
-    at(0, 0) = c;
-    at(0, 1) = -s;
-    at(1, 0) = s;
-    at(1, 1) = c;
-    return *this;
+    return planeRotation(0, 1, degrees);
 }
 
 hxMatrix& hxMatrix::rotation(double degrees, const hxVector& axis)

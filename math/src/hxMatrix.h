@@ -90,6 +90,9 @@ public:
     hxMatrix& rotation(double degrees, const hxVector& axis);
 
 private:
+    // Identity with a turn in the plane of axes a and b, from a toward b.
+    hxMatrix& planeRotation(int a, int b, double degrees);
+
     double& at(int i, int j) { return m_values[4 * j + i]; }
     double at(int i, int j) const { return m_values[4 * j + i]; }
 
