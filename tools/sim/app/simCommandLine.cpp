@@ -37,6 +37,18 @@ int simCommandLine::parse(const QStringList& arguments, int positionalCount)
     return -1;
 }
 
+QCommandLineOption simCommandLine::hostOption()
+{
+    return QCommandLineOption(QStringLiteral("host"), QStringLiteral("Destination address."),
+                              QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+}
+
+QCommandLineOption simCommandLine::destinationPortOption()
+{
+    return QCommandLineOption(QStringLiteral("port"), QStringLiteral("Destination UDP port."),
+                              QStringLiteral("port"), QStringLiteral("5000"));
+}
+
 bool simCommandLine::port(const QCommandLineOption& option, bool zeroAllowed, quint16* value) const
 {
     bool ok = false;

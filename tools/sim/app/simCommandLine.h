@@ -28,6 +28,11 @@ public:
     bool count(const QCommandLineOption& option, qint64* value) const;
     bool positive(const QCommandLineOption& option, double maximum, double* value) const;
 
+    // --host and --port of the commands that send: by default they meet a
+    // freshly started viewer on this machine.
+    static QCommandLineOption hostOption();
+    static QCommandLineOption destinationPortOption();
+
     int usageError(const QString& message) const;
     int failure(const QString& message) const;
     void note(const QString& message) const;

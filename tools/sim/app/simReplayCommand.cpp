@@ -12,10 +12,8 @@ int simReplayCommand(const QStringList& arguments, simStopSignal& stop)
                         QStringLiteral("Sends the datagrams of a recording again, with the recorded timing."));
     QCommandLineParser& parser = line.parser();
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Recording made by \"record\"."));
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Destination address."),
-                                  QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Destination UDP port."),
-                                  QStringLiteral("port"), QStringLiteral("5000"));
+    const QCommandLineOption host = simCommandLine::hostOption();
+    const QCommandLineOption port = simCommandLine::destinationPortOption();
     const QCommandLineOption loop(QStringLiteral("loop"), QStringLiteral("Start again after the last datagram, until Ctrl-C."));
     const QCommandLineOption speed(QStringLiteral("speed"),
                                    QStringLiteral("Playback speed: 2 sends twice as fast, 0.5 half as fast."),
@@ -37,10 +35,8 @@ int simReplayCommand(const QStringList& arguments, simStopSignal& stop)
     if (datagrams.isEmpty())
         return line.failure(QStringLiteral("%1 holds no datagrams").arg(path));
     sockaddr_in destination;
-    if (!simUdpSocket::resolve(parser.value(host), portNumber, &destination, &error))
-        return line.failure(error);
     simUdpSocket socket;
-    if (!socket.open(&error))
+    if (!socket.openTo(parser.value(host), portNumber, &destination, &error))
         return line.failure(error);
     line.note(QStringLiteral("replaying %1 datagrams of %2 to %3:%4")
                   .arg(datagrams.size())

@@ -16,10 +16,8 @@ int simSendCommand(const QStringList& arguments, simStopSignal& stop)
                                        "at a steady rate, until the frame count or duration is reached or\n"
                                        "Ctrl-C is pressed."));
     QCommandLineParser& parser = line.parser();
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Destination address."),
-                                  QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Destination UDP port."),
-                                  QStringLiteral("port"), QStringLiteral("5000"));
+    const QCommandLineOption host = simCommandLine::hostOption();
+    const QCommandLineOption port = simCommandLine::destinationPortOption();
     const QCommandLineOption rate(QStringLiteral("rate"), QStringLiteral("Frames per second."),
                                   QStringLiteral("hz"), QStringLiteral("60"));
     const QCommandLineOption scenario(QStringLiteral("scenario"),
@@ -56,10 +54,8 @@ int simSendCommand(const QStringList& arguments, simStopSignal& stop)
 
     QString error;
     sockaddr_in destination;
-    if (!simUdpSocket::resolve(parser.value(host), portNumber, &destination, &error))
-        return line.failure(error);
     simUdpSocket socket;
-    if (!socket.open(&error))
+    if (!socket.openTo(parser.value(host), portNumber, &destination, &error))
         return line.failure(error);
 
     const simScenario scene(kind);

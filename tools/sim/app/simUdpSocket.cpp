@@ -32,6 +32,11 @@ bool simUdpSocket::open(QString* error)
     return true;
 }
 
+bool simUdpSocket::openTo(const QString& host, quint16 port, sockaddr_in* destination, QString* error)
+{
+    return resolve(host, port, destination, error) && open(error);
+}
+
 bool simUdpSocket::bind(quint32 address, quint16 port, QString* error)
 {
     if (!open(error))

@@ -17,8 +17,10 @@ public:
     simUdpSocket(const simUdpSocket&) = delete;
     simUdpSocket& operator=(const simUdpSocket&) = delete;
 
-    // An unbound socket for sending; the system picks its port.
-    bool open(QString* error);
+    // An unbound socket for sending to `host` (dotted IPv4 address or host
+    // name; IPv4 only, like the viewer) at `port`; the system picks the local
+    // port.
+    bool openTo(const QString& host, quint16 port, sockaddr_in* destination, QString* error);
     // Binds to `address` (host byte order, INADDR_ANY for every interface)
     // and `port`; port 0 lets the system pick one (see localPort()).
     bool bind(quint32 address, quint16 port, QString* error);
@@ -31,10 +33,10 @@ public:
     // "address:port".
     bool receive(QByteArray* datagram, QString* sender, QString* error);
 
-    // Dotted IPv4 address or host name; IPv4 only, like the viewer.
+private:
+    bool open(QString* error);
     static bool resolve(const QString& host, quint16 port, sockaddr_in* address, QString* error);
 
-private:
     int m_descriptor = -1;
 };
 
