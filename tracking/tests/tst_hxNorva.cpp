@@ -62,17 +62,6 @@ bool portIsFree(quint16 port)
     return socket.bind(QHostAddress::AnyIPv4, port, QUdpSocket::DontShareAddress);
 }
 
-hxNVMessageDialog* visibleProgressDialog()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows) {
-        auto* dialog = qobject_cast<hxNVMessageDialog*>(window);
-        if (dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
-
 hxNVThread* worker()
 {
     return hxNorva::getInstance()->findChild<hxNVThread*>();
@@ -203,7 +192,7 @@ void tst_hxNorva::goesOnlineOnFirstDatagram()
     QCOMPARE(connectedSpy.count(), 1);
     QCOMPARE(tfbSpy.count(), 1);
     QCOMPARE(tfbSpy.at(0).at(0).toBool(), false);
-    QVERIFY(!visibleProgressDialog());
+    QVERIFY(!hxNVTestServer::visibleProgressDialog());
     QCOMPARE(catcher.count(), 0);
 
     QVERIFY(m_server->feed(handsFrame(2, {5, 6})));
@@ -277,7 +266,7 @@ void tst_hxNorva::failedFirstPollShowsMessageAndStaysOffline()
     hxMessageBoxCatcher catcher;
 
     m_server->acceptConnectionDialog();
-    QVERIFY(visibleProgressDialog());
+    QVERIFY(hxNVTestServer::visibleProgressDialog());
     if (!firstDatagram.isEmpty())
         QVERIFY(m_server->send(firstDatagram));
 
@@ -289,7 +278,7 @@ void tst_hxNorva::failedFirstPollShowsMessageAndStaysOffline()
     QCOMPARE(catcher.last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(!catcher.last().hasParent);
 
-    QTRY_VERIFY(!visibleProgressDialog());
+    QTRY_VERIFY(!hxNVTestServer::visibleProgressDialog());
     QVERIFY(!norva()->isConnected());
     QVERIFY(portIsFree(m_server->dataPort()));
     QCOMPARE(connectedSpy.count(), 0);
@@ -308,7 +297,7 @@ void tst_hxNorva::takenPortShowsInitErrorWithoutWorker()
     QCOMPARE(catcher.last().text, QStringLiteral("Norvalib init error.\nCheck network preferences."));
     QCOMPARE(catcher.last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(!catcher.last().hasParent);
-    QVERIFY(!visibleProgressDialog());
+    QVERIFY(!hxNVTestServer::visibleProgressDialog());
     QVERIFY(!worker()->isRunning());
     QVERIFY(!norva()->isConnected());
 }
@@ -328,7 +317,7 @@ void tst_hxNorva::cancelDuringFirstPollEndsOfflineQuietly()
     hxMessageBoxCatcher catcher;
 
     m_server->acceptConnectionDialog();
-    hxNVMessageDialog* progress = visibleProgressDialog();
+    hxNVMessageDialog* progress = hxNVTestServer::visibleProgressDialog();
     QVERIFY(progress);
     QCOMPARE(progress->windowTitle(), QStringLiteral("Connecting to Norva..."));
     auto* cancel = progress->findChild<QPushButton*>();
@@ -356,7 +345,7 @@ void tst_hxNorva::goesOnlineRightAfterCancel()
 {
     hxMessageBoxCatcher catcher;
     m_server->acceptConnectionDialog();
-    hxNVMessageDialog* progress = visibleProgressDialog();
+    hxNVMessageDialog* progress = hxNVTestServer::visibleProgressDialog();
     QVERIFY(progress);
     progress->reject();
 
@@ -376,7 +365,7 @@ void tst_hxNorva::goingOfflineWhileConnectingIsQuiet()
     m_server->goOffline();
     QTest::qWait(50);
     QVERIFY(!norva()->isConnected());
-    QVERIFY(!visibleProgressDialog());
+    QVERIFY(!hxNVTestServer::visibleProgressDialog());
     QVERIFY(portIsFree(m_server->dataPort()));
     QCOMPARE(connectedSpy.count(), 0);
     QCOMPARE(catcher.count(), 0);
@@ -452,7 +441,7 @@ void tst_hxNorva::closingConnectionDialogEmitsTactileSettings()
     QCOMPARE(ipSpy.count(), tfb ? 1 : 0);
     if (tfb)
         QCOMPARE(ipSpy.at(0).at(0).toString(), QStringLiteral("127.0.0.1"));
-    QVERIFY(!visibleProgressDialog());
+    QVERIFY(!hxNVTestServer::visibleProgressDialog());
     QVERIFY(!worker()->isRunning());
     QVERIFY(portIsFree(m_server->dataPort()));
 }

@@ -29,17 +29,6 @@ QByteArray joined(std::initializer_list<double> values)
     return text;
 }
 
-hxNVMessageDialog* visibleProgressDialog()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows) {
-        auto* progress = qobject_cast<hxNVMessageDialog*>(window);
-        if (progress && progress->isVisible())
-            return progress;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 hxNVTestServer::hxNVTestServer(QObject* parent)
@@ -56,6 +45,17 @@ hxNVTestServer::hxNVTestServer(QObject* parent)
 hxNVTestServer::~hxNVTestServer()
 {
     goOffline();
+}
+
+hxNVMessageDialog* hxNVTestServer::visibleProgressDialog()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        auto* progress = qobject_cast<hxNVMessageDialog*>(window);
+        if (progress && progress->isVisible())
+            return progress;
+    }
+    return nullptr;
 }
 
 quint16 hxNVTestServer::dataPort() const

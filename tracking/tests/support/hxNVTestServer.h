@@ -44,6 +44,7 @@
 #include <QUdpSocket>
 #include <QVector>
 
+class hxNVMessageDialog;
 class hxNorva;
 
 class hxNVTestServer : public QObject
@@ -97,6 +98,9 @@ public:
     // Sends one datagram and polls the facade once: true when it was decoded
     // (updated() has been emitted). Needs the facade Online.
     bool feed(const QByteArray& datagram);
+
+    // The facade's progress dialog while it is on screen, else null.
+    static hxNVMessageDialog* visibleProgressDialog();
 
     // "gl N [...]..." with every hand and finger.
     static QByteArray handLine(const QVector<Hand>& hands);
