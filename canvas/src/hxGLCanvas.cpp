@@ -177,7 +177,8 @@ bool hxGLCanvas::readXMLSettings(const QDomElement& element)
   };
 
   // The settings are read before the window is shown, when there is no GL
-  // context to repaint in yet: the flags are set without the slots' redraw.
+  // context to repaint in yet: the flags are set without the slots'
+  // immediate redraw, and a later paint shows them.
   if (element.tagName() == QLatin1String("COG_MARKERS")) {
     showCOG = flag("SHOW");
   } else if (element.tagName() == QLatin1String("ORIGIN")) {
