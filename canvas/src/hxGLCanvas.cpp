@@ -1,5 +1,10 @@
 #include "hxGLCanvas.h"
 
+#include "hxPreferenceFormat.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+
 #include <QMouseEvent>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
@@ -148,6 +153,46 @@ void hxGLCanvas::setShowOriginCSFlag(bool flag)
 {
   showOriginCS = flag;
   updateGL();
+}
+
+void hxGLCanvas::writeXMLSettings(QDomDocument& document, QDomElement& parent) const
+{
+  QDomElement cogMarkers = document.createElement(QStringLiteral("COG_MARKERS"));
+  cogMarkers.setAttribute(QStringLiteral("SHOW"), hxPreferenceFormat::formatFlag(showCOG));
+  parent.appendChild(cogMarkers);
+
+  QDomElement origin = document.createElement(QStringLiteral("ORIGIN"));
+  origin.setAttribute(QStringLiteral("SHOW"), hxPreferenceFormat::formatFlag(showOriginCS));
+  origin.setAttribute(QStringLiteral("DOTTED"),
+                      hxPreferenceFormat::formatFlag(originCS.getShowDottedLinesFlag()));
+  origin.setAttribute(QStringLiteral("DOTTED_FACTOR"),
+                      hxPreferenceFormat::formatReal(originCS.getDottedLinesFactor()));
+  parent.appendChild(origin);
+}
+
+bool hxGLCanvas::readXMLSettings(const QDomElement& element)
+{
+  const auto flag = [&element](const char* name) {
+    return hxPreferenceFormat::parseFlag(element.attribute(QLatin1String(name), QStringLiteral("no")));
+  };
+
+  // The settings are read before the window is shown, when there is no GL
+  // context to repaint in yet: the flags are set without the slots'
+  // immediate redraw, and a later paint shows them.
+  if (element.tagName() == QLatin1String("COG_MARKERS")) {
+    showCOG = flag("SHOW");
+  } else if (element.tagName() == QLatin1String("ORIGIN")) {
+    showOriginCS = flag("SHOW");
+    originCS.setShowDottedLinesFlag(flag("DOTTED"));
+    double factor = 0.0;
+    if (hxPreferenceFormat::parseReal(element.attribute(QStringLiteral("DOTTED_FACTOR"), QStringLiteral("10")),
+                                      &factor))
+      originCS.setDottedLinesFactor(factor);
+  } else {
+    return false;
+  }
+  update();
+  return true;
 }
 
 void hxGLCanvas::glDrawScene()

@@ -10,6 +10,9 @@
 #include <QOpenGLWidget>
 #include <QPoint>
 
+class QDomDocument;
+class QDomElement;
+
 enum hxViewMode
 {
   VIEW_NONE = 0,
@@ -52,6 +55,11 @@ public:
   hxCoordinateSystem& getOriginCS() { return originCS; }
 
   QSize minimumSizeHint() const override;
+
+  // Appends the COG_MARKERS and ORIGIN elements of the preferences file.
+  virtual void writeXMLSettings(QDomDocument& document, QDomElement& parent) const;
+  // Applies a COG_MARKERS or ORIGIN element; false for any other element.
+  virtual bool readXMLSettings(const QDomElement& element);
 
 public slots:
   void validateView();
