@@ -1,5 +1,6 @@
 #include "clxWindow.h"
 
+#include "clxDemoDialog.h"
 #include "clxGLCanvas.h"
 #include "hxNorva.h"
 #include "hxXYZWidget.h"
@@ -43,6 +44,7 @@ clxWindow::clxWindow(QWidget* parent)
     // the one a first start opens with, before any saved size applies.
     statusBar();
     resize(1024, 600);
+    createDialogs();
     createActions();
     createWidgets();
     connectWidgets();
@@ -103,6 +105,8 @@ void clxWindow::norvaConnected()
 
 void clxWindow::norvaDisconnected()
 {
+    demoDialog->stopDemo();
+    demoDialog->close();
     enableConnectionWidgets(true);
     showHandVisible(false);
 }
@@ -148,6 +152,12 @@ void clxWindow::startDemo(int demoID)
 {
     canvas->startDemo(static_cast<hxDemoID>(demoID));
     stopDemoAct->setEnabled(demoID > 0);
+}
+
+void clxWindow::createDialogs()
+{
+    demoDialog = new clxDemoDialog(this);
+    demoDialog->setObjectName(QStringLiteral("demoDialog"));
 }
 
 void clxWindow::createActions()
@@ -389,6 +399,23 @@ void clxWindow::connectWidgets()
     connect(showDemoCSCheckBox, &QCheckBox::toggled, canvas, &clxGLCanvas::setShowDemoCSFlag);
     connect(showHandCSCheckBox, &QCheckBox::toggled, canvas, &clxGLCanvas::setShowHandCSFlag);
     connect(showFingersCSCheckBox, &QCheckBox::toggled, canvas, &clxGLCanvas::setShowFingersCSFlag);
+    connect(demosButton, &QPushButton::clicked, demoDialog, &clxDemoDialog::show);
+    connect(stopDemoAct, &QAction::triggered, demoDialog, &clxDemoDialog::stopDemo);
+    connect(mirrorAct, &QAction::triggered, demoDialog, &clxDemoDialog::startDemo1);
+    connect(mirrorAct, &QAction::triggered, demoDialog, &clxDemoDialog::show);
+    connect(virtualObjectAct, &QAction::triggered, demoDialog, &clxDemoDialog::startDemo2);
+    connect(virtualObjectAct, &QAction::triggered, demoDialog, &clxDemoDialog::show);
+    connect(realObjectAct, &QAction::triggered, demoDialog, &clxDemoDialog::startDemo3);
+    connect(realObjectAct, &QAction::triggered, demoDialog, &clxDemoDialog::show);
+    connect(demoDialog, &clxDemoDialog::startDemoRequested, this, &clxWindow::startDemo);
+    connect(demoDialog, &clxDemoDialog::demo2ShapeChanged, canvas, &clxGLCanvas::setDemo2ObjectShape);
+    connect(demoDialog, &clxDemoDialog::demo2BoxSizeChanged, canvas, &clxGLCanvas::setDemo2BoxSize);
+    connect(demoDialog, &clxDemoDialog::demo2SphereRadiusChanged, canvas, &clxGLCanvas::setDemo2SphereRadius);
+    connect(demoDialog, &clxDemoDialog::demo3ShapeChanged, canvas, &clxGLCanvas::setDemo3ObjectShape);
+    connect(demoDialog, &clxDemoDialog::demo3BoxSizeChanged, canvas, &clxGLCanvas::setDemo3BoxSize);
+    connect(demoDialog, &clxDemoDialog::demo3SphereRadiusChanged, canvas, &clxGLCanvas::setDemo3SphereRadius);
+    connect(demoDialog, &clxDemoDialog::demo3BoxIDChanged, canvas, &clxGLCanvas::setDemo3BoxID);
+    connect(demoDialog, &clxDemoDialog::demo3SphereIDChanged, canvas, &clxGLCanvas::setDemo3SphereID);
     connect(quitButton, &QPushButton::clicked, this, &clxWindow::close);
     connect(quitAct, &QAction::triggered, this, &clxWindow::close);
     connect(fullscreenAct, &QAction::triggered, this, &clxWindow::toggleFullScreen);

@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class clxDemoDialog;
 class clxGLCanvas;
 class hxNorva;
 class hxXYZWidget;
@@ -46,6 +47,7 @@ private slots:
 
 private:
     void createGLCanvas();
+    void createDialogs();
     void createActions();
     void createMenus();
     void createWidgets();
@@ -91,6 +93,8 @@ private:
     QPushButton* demosButton;
     QPushButton* aboutButton;
     QPushButton* quitButton;
+
+    clxDemoDialog* demoDialog;
 
     QMenu* fileMenu;
     QMenu* demoMenu;
