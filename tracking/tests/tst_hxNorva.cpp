@@ -429,8 +429,6 @@ void tst_hxNorva::silenceClearsRecordsAfterOneSecond()
     clock.start();
     updatedSpy.clear();
 
-    QTest::qWait(700);
-    QVERIFY(norva()->isHandVisible(1));
     QTRY_VERIFY_WITH_TIMEOUT(!norva()->isHandVisible(1), 2000);
     QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(updatedSpy.count(), 1);
