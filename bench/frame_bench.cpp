@@ -33,7 +33,20 @@ public:
     }
 
     bool replay = false;
-    qint64 nanoseconds = 0;
+
+    // One frame as a paint draws it, in the widget's own frame buffer; Qt
+    // may postpone a repaint() asked for too soon after the last.
+    qint64 timedFrame()
+    {
+        makeCurrent();
+        QElapsedTimer clock;
+        clock.start();
+        paintGL();
+        glFinish();
+        const qint64 nanoseconds = clock.nsecsElapsed();
+        doneCurrent();
+        return nanoseconds;
+    }
 
 protected:
     void glDrawScene() override
@@ -51,15 +64,6 @@ protected:
         glCallList(list);
     }
 
-    void paintGL() override
-    {
-        QElapsedTimer clock;
-        clock.start();
-        clxGLCanvas::paintGL();
-        glFinish();
-        nanoseconds += clock.nsecsElapsed();
-    }
-
 private:
     GLuint list = 0;
 };
@@ -67,11 +71,11 @@ private:
 double millisecondsPerFrame(TimedCanvas& canvas, bool replay, int frames)
 {
     canvas.replay = replay;
-    canvas.updateGL(); // compiles what is to be compiled
-    canvas.nanoseconds = 0;
+    canvas.timedFrame(); // compiles what is to be compiled
+    qint64 nanoseconds = 0;
     for (int i = 0; i < frames; ++i)
-        canvas.updateGL();
-    return canvas.nanoseconds / 1e6 / frames;
+        nanoseconds += canvas.timedFrame();
+    return nanoseconds / 1e6 / frames;
 }
 
 } // namespace
