@@ -38,6 +38,7 @@ clxGLCanvas::clxGLCanvas(QWidget* parent)
     , showDemoCS(false)
     , showHandCS(false)
     , showFingersCS(false)
+    , sceneChanged(false)
 {
     updateTimer->setInterval(1);
     connect(updateTimer, &QTimer::timeout, this, &clxGLCanvas::update);
@@ -63,6 +64,8 @@ clxGLCanvas::~clxGLCanvas()
 {
     // The demo drawables own display lists of this canvas's GL context.
     makeCurrent();
+    for (const auto& tracked : trackedHands)
+        delete tracked.second;
     delete demo2Box;
     delete demo2Sphere;
     delete demo3Box;
@@ -84,6 +87,8 @@ void clxGLCanvas::setNorvaServer(hxNorva* norva)
         connect(norvaServer, &hxNorva::updated, this, &clxGLCanvas::norvaUpdated);
     }
     selectedHand->setNorvaServer(norvaServer);
+    for (const auto& tracked : trackedHands)
+        tracked.second->setNorvaServer(norvaServer);
 }
 
 void clxGLCanvas::setMirrorMatrix(const hxMatrix& matrix)
@@ -95,6 +100,7 @@ void clxGLCanvas::setMirrorMatrix(const hxMatrix& matrix)
 void clxGLCanvas::setHandID(int handID)
 {
     selectedHand->setID(handID);
+    setSceneChanged();
 }
 
 void clxGLCanvas::setViewTop()
@@ -126,7 +132,7 @@ void clxGLCanvas::setCenterOnHand()
 
 void clxGLCanvas::update()
 {
-    if (norvaServer->isConnected())
+    if (norvaServer->isConnected() && sceneChanged)
         updateGL();
 }
 
@@ -144,6 +150,7 @@ void clxGLCanvas::norvaDisconnected()
 
 void clxGLCanvas::norvaUpdated()
 {
+    setSceneChanged();
 }
 
 void clxGLCanvas::startDemo(hxDemoID id)
@@ -173,16 +180,19 @@ void clxGLCanvas::setDemo2Tolerance(double tolerance)
 void clxGLCanvas::setDemo2ObjectShape(int shape)
 {
     demo2Shape = shape;
+    setSceneChanged();
 }
 
 void clxGLCanvas::setDemo2BoxSize(double width, double height, double length)
 {
     demo2Box->setSize(width, height, length);
+    setSceneChanged();
 }
 
 void clxGLCanvas::setDemo2SphereRadius(double radius)
 {
     demo2Sphere->setRadius(radius);
+    setSceneChanged();
 }
 
 void clxGLCanvas::setDemo3Tolerance(double tolerance)
@@ -193,26 +203,31 @@ void clxGLCanvas::setDemo3Tolerance(double tolerance)
 void clxGLCanvas::setDemo3ObjectShape(int shape)
 {
     demo3Shape = shape;
+    setSceneChanged();
 }
 
 void clxGLCanvas::setDemo3BoxID(int bodyID)
 {
     demo3BoxID = bodyID;
+    setSceneChanged();
 }
 
 void clxGLCanvas::setDemo3BoxSize(double width, double height, double length)
 {
     demo3Box->setSize(width, height, length);
+    setSceneChanged();
 }
 
 void clxGLCanvas::setDemo3SphereID(int bodyID)
 {
     demo3SphereID = bodyID;
+    setSceneChanged();
 }
 
 void clxGLCanvas::setDemo3SphereRadius(double radius)
 {
     demo3Sphere->setRadius(radius);
+    setSceneChanged();
 }
 
 void clxGLCanvas::setShowDemoCSFlag(bool flag)
@@ -235,17 +250,33 @@ void clxGLCanvas::setShowFingersCSFlag(bool flag)
 
 void clxGLCanvas::glDrawScene()
 {
+    sceneChanged = false;
     drawHands();
 }
 
 void clxGLCanvas::drawHands()
 {
-    if (!norvaServer || !norvaServer->isConnected())
-        return;
-    // One model serves every hand of the frame; only its ID changes.
-    clxHand hand(this, norvaServer);
-    for (int i = 0; i < norvaServer->getNbHand(); ++i) {
-        hand.setID(static_cast<int>(norvaServer->getHandIDByIndex(i)));
-        hand.draw(showHandCS, showFingersCS);
+    std::map<unsigned long, clxHand*> drawn;
+    const bool connected = norvaServer && norvaServer->isConnected();
+    for (int i = 0; connected && i < norvaServer->getNbHand(); ++i) {
+        const unsigned long id = norvaServer->getHandIDByIndex(i);
+        // A hand listed twice in a frame is drawn once.
+        if (drawn.count(id))
+            continue;
+        clxHand*& hand = drawn[id];
+        const auto tracked = trackedHands.find(id);
+        if (tracked != trackedHands.end()) {
+            hand = tracked->second;
+            trackedHands.erase(tracked);
+        } else {
+            hand = new clxHand(this, norvaServer);
+            hand->setID(static_cast<int>(id));
+        }
+        hand->draw(showHandCS, showFingersCS);
     }
+    // Hands that left the frame go, with their display lists, while this
+    // canvas's context is current.
+    for (const auto& gone : trackedHands)
+        delete gone.second;
+    trackedHands.swap(drawn);
 }

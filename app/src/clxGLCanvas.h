@@ -10,13 +10,15 @@
 #include <QPair>
 #include <QVector>
 
+#include <map>
+
 class QTimer;
 class clxHand;
 class hxNorva;
 
 // The demos the scene canvas can run; the value is the index of the demo
 // selector. Any other value behaves like DEMO_NONE.
-enum hxDemoID {
+enum hxDemoID : int {
     DEMO_NONE = 0,
     DEMO_MIRROR = 1,
     DEMO_VIRTUAL_OBJECT = 2,
@@ -25,7 +27,9 @@ enum hxDemoID {
 
 // The 3D scene of the application: draws every hand the tracking facade
 // reports, keeps the hand the user selected for the view presets and the
-// demos, and redraws on its own 1 ms loop while the facade is connected.
+// demos, and runs its own 1 ms loop while the facade is connected. The loop
+// redraws only a scene that changed (a new frame, a setting), so an idle or
+// paused view costs nothing.
 class clxGLCanvas : public hxGLCanvas
 {
     Q_OBJECT
@@ -75,6 +79,8 @@ protected:
 
 private:
     void drawHands();
+    // The next tick of the loop redraws.
+    void setSceneChanged() { sceneChanged = true; }
     // Snaps the view onto the selected hand: palm centre in the middle, 400 mm
     // away, the hand's own orientation undone and then turned by the turn for
     // its side (a hand that reports no side counts as a right hand).
@@ -107,6 +113,10 @@ private:
     bool showDemoCS;
     bool showHandCS;
     bool showFingersCS;
+    bool sceneChanged;
+    // A model per tracked hand ID, kept while the hand is in the frames, so
+    // that its drawables keep their display lists.
+    std::map<unsigned long, clxHand*> trackedHands;
 };
 
 #endif // CLXGLCANVAS_H

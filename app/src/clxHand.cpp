@@ -60,8 +60,8 @@ clxHand::clxHand(QObject* parent, hxNorva* norva)
     , handCS(1.0, 1.0, false, 10.0)
     , fingerCS(1.0, 1.0, false, 10.0)
     , palmBox(1.0, 1.0, 1.0, 32, 32)
-    , jointSphere(1.0, 32, 32)
-    , segmentCylinder(1.0, 1.0, 1.0, 32, 1)
+    , nbJointSphereDrawn(0)
+    , nbSegmentCylinderDrawn(0)
     , norvaServer(norva)
     , handID(0)
     , fingerColors{QColor(128, 128, 255, 255), QColor(255, 76, 76, 255), QColor(0, 204, 51, 255),
@@ -70,10 +70,6 @@ clxHand::clxHand(QObject* parent, hxNorva* norva)
     handCS.setAxesLength(30.0);
     fingerCS.setAxesLength(15.0);
     palmBox.setSize(palmWidth, palmHeight, palmLength);
-    // Both are resized for every joint and bar: a display list would be
-    // recompiled on every use.
-    jointSphere.setUseDLFlag(false);
-    segmentCylinder.setUseDLFlag(false);
 }
 
 clxHand::~clxHand() = default;
@@ -229,6 +225,8 @@ void clxHand::draw(bool showHandCS, bool showFingerCS)
     if (!norvaServer || !norvaServer->isConnected() || !isVisible())
         return;
 
+    nbJointSphereDrawn = 0;
+    nbSegmentCylinderDrawn = 0;
     glLineWidth(1.0f);
     glPushMatrix();
 
@@ -237,7 +235,7 @@ void clxHand::draw(bool showHandCS, bool showFingerCS)
     glMultMatrixd(hand);
 
     if (showHandCS)
-        drawTriad(handCS);
+        handCS.draw();
 
     // The palm leaves behind the two points on which the thumb skin hangs.
     setColor(0);
@@ -255,36 +253,40 @@ void clxHand::draw(bool showHandCS, bool showFingerCS)
     glPopMatrix();
 }
 
-void clxHand::drawTriad(hxCoordinateSystem& triad)
+hxSphere& clxHand::nextJointSphere(double radius)
 {
-    triad.draw();
-    // The triad pops the current colour back, but some GL implementations
-    // (Mesa) leave the colour-tracked material at the last axis colour until
-    // the current colour changes again, which setting the same finger colour
-    // does not. Re-enabling colour tracking copies the current colour in.
-    if (glIsEnabled(GL_COLOR_MATERIAL)) {
-        glDisable(GL_COLOR_MATERIAL);
-        glEnable(GL_COLOR_MATERIAL);
-    }
+    if (nbJointSphereDrawn == jointSpheres.size())
+        jointSpheres.push_back(std::make_unique<hxSphere>(radius, 32, 32));
+    hxSphere& sphere = *jointSpheres[nbJointSphereDrawn++];
+    sphere.setRadius(radius);
+    return sphere;
+}
+
+hxCylinder& clxHand::nextSegmentCylinder(double baseRadius, double topRadius, double length)
+{
+    if (nbSegmentCylinderDrawn == segmentCylinders.size())
+        segmentCylinders.push_back(std::make_unique<hxCylinder>(baseRadius, topRadius, length, 32, 1));
+    hxCylinder& cylinder = *segmentCylinders[nbSegmentCylinderDrawn++];
+    cylinder.setBaseRadius(baseRadius);
+    cylinder.setTopRadius(topRadius);
+    cylinder.setLength(length);
+    return cylinder;
 }
 
 void clxHand::drawSphere(const hxVector& center, double radius)
 {
     glPushMatrix();
     glTranslated(center.x, center.y, center.z);
-    jointSphere.setRadius(radius);
-    jointSphere.draw();
+    nextJointSphere(radius).draw();
     glPopMatrix();
 }
 
 void clxHand::drawSegment(const hxMatrix& frame, double baseRadius, double topRadius, double length)
 {
-    segmentCylinder.setBaseRadius(baseRadius);
-    segmentCylinder.setTopRadius(topRadius);
-    segmentCylinder.setLength(length);
+    hxCylinder& cylinder = nextSegmentCylinder(baseRadius, topRadius, length);
     glPushMatrix();
     glMultMatrixd(frame);
-    segmentCylinder.draw();
+    cylinder.draw();
     glPopMatrix();
 }
 
@@ -298,8 +300,7 @@ void clxHand::drawCylinder(hxVector p1, hxVector p2, double baseRadius, double t
 
 void clxHand::drawPhalanx(double radius, double length)
 {
-    jointSphere.setRadius(radius);
-    jointSphere.draw();
+    nextJointSphere(radius).draw();
     drawSegment(hxMatrix().setIdentity(), radius, radius + phalanxWidening, length);
 }
 
@@ -320,7 +321,7 @@ void clxHand::drawFinger(unsigned int fingerID, bool showFingerCS)
     glTranslated(tip.x, tip.y, tip.z);
     glMultMatrixd(tipOrientation);
     if (showFingerCS)
-        drawTriad(fingerCS);
+        fingerCS.draw();
 
     // From here +z runs down the finger towards the hand; the tip sphere is
     // the thimble, and the base joint is left to the palm's knuckles.

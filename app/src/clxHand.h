@@ -11,6 +11,10 @@
 #include <QColor>
 #include <QObject>
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 class hxNorva;
 
 // One tracked hand, selected by its hand ID. It keeps no measurement of its
@@ -82,7 +86,10 @@ protected slots:
 private:
     unsigned long trackingID() const { return static_cast<unsigned long>(handID); }
     void setColor(unsigned int fingerID) const;
-    void drawTriad(hxCoordinateSystem& triad);
+    // The drawables of the next sphere and the next bar of this frame, set
+    // to the given size.
+    hxSphere& nextJointSphere(double radius);
+    hxCylinder& nextSegmentCylinder(double baseRadius, double topRadius, double length);
     void drawSphere(const hxVector& center, double radius);
     // One truncated cone along +z of the given frame.
     void drawSegment(const hxMatrix& frame, double baseRadius, double topRadius, double length);
@@ -93,8 +100,13 @@ private:
     hxCoordinateSystem handCS;
     hxCoordinateSystem fingerCS;
     hxRoundedBox palmBox;
-    hxSphere jointSphere;
-    hxCylinder segmentCylinder;
+    // One drawable per sphere and per bar of the hand, in drawing order, so
+    // that each part keeps its display list from frame to frame; a list is
+    // compiled anew only when its part changes size.
+    std::vector<std::unique_ptr<hxSphere>> jointSpheres;
+    std::vector<std::unique_ptr<hxCylinder>> segmentCylinders;
+    std::size_t nbJointSphereDrawn;
+    std::size_t nbSegmentCylinderDrawn;
     hxNorva* norvaServer;
     int handID;
     QColor fingerColors[5];

@@ -38,6 +38,8 @@ const int windowMargin = 9;
 clxWindow::clxWindow(QWidget* parent)
     : QMainWindow(parent)
     , tfbEnabled(false)
+    , visiblePixmap(QString::fromLatin1(greenBall))
+    , notVisiblePixmap(QString::fromLatin1(redBall))
 {
     setWindowTitle(tr("Chirolux"));
     // Status tips of the actions need a status bar to show in; the size is
@@ -118,7 +120,7 @@ void clxWindow::norvaUpdated()
 
 void clxWindow::showHandVisible(bool visible)
 {
-    visibilityIndicator->setPixmap(QPixmap(QString::fromLatin1(visible ? greenBall : redBall)));
+    visibilityIndicator->setPixmap(visible ? visiblePixmap : notVisiblePixmap);
 }
 
 void clxWindow::setPause()

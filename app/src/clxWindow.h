@@ -2,6 +2,7 @@
 #define CLXWINDOW_H
 
 #include <QMainWindow>
+#include <QPixmap>
 
 class QAction;
 class QCheckBox;
@@ -111,6 +112,9 @@ private:
     QAction* aboutAct;
 
     bool tfbEnabled;
+    // The indicator's two pictures, loaded once: it changes with every frame.
+    QPixmap visiblePixmap;
+    QPixmap notVisiblePixmap;
 };
 
 #endif // CLXWINDOW_H

@@ -4,6 +4,7 @@
 // the view with the one redraw that follows.
 
 #include "clxWindow.h"
+#include "hxGLCanvas.h"
 #include "hxNVConnectionDialog.h"
 #include "hxNorva.h"
 #include "simScenario.h"
@@ -117,6 +118,9 @@ QImage renderedPicture(QOpenGLWidget* canvas)
 class chiroluxOnlineTest : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain() { hxGLCanvas::setDefaultFormat(); }
 
 private slots:
     void initTestCase();

@@ -1,15 +1,22 @@
 // The scene canvas against decoded frames: the view presets turn the camera
-// by the selected hand's side and orientation, and every tracked hand is
-// drawn, not only the selected one.
+// by the selected hand's side and orientation and centre the palm, every
+// tracked hand is drawn, not only the selected one, and the update loop
+// redraws new frames on its own but leaves an unchanged scene alone.
 
 #include "clxGLCanvas.h"
+#include "clxHand.h"
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
 #include "hxQuaternion.h"
 #include "testHands.h"
 
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
 
+#include <GL/gl.h>
+
+#include <cmath>
 #include <memory>
 
 Q_DECLARE_METATYPE(hxMatrix)
@@ -40,11 +47,40 @@ int fingerPixels(const QImage& picture, int top, int bottom)
     return count;
 }
 
+// The scene canvas as the program has it, recording each frame it paints by
+// itself (reading the picture back never paints one).
+class RecordingCanvas : public clxGLCanvas
+{
+public:
+    RecordingCanvas() : clxGLCanvas(nullptr) {}
+
+    int paints = 0;
+    QImage lastFrame;
+
+    // Where a room point lies in eye coordinates.
+    hxVector eyeOf(const hxVector& room) const { return viewMatrix * (room - viewCenter); }
+
+protected:
+    void paintGL() override
+    {
+        clxGLCanvas::paintGL();
+        ++paints;
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        QImage frame(viewport[2], viewport[3], QImage::Format_RGBA8888);
+        glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
+        lastFrame = frame.mirrored();
+    }
+};
+
 } // namespace
 
 class clxGLCanvasTest : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain() { hxGLCanvas::setDefaultFormat(); }
 
 private slots:
     void init();
@@ -52,25 +88,31 @@ private slots:
 
     void viewPresetsTurnByTheHandsSide_data();
     void viewPresetsTurnByTheHandsSide();
+    void viewPresetsCentreThePalm_data();
+    void viewPresetsCentreThePalm();
     void everyTrackedHandIsDrawn();
+    void pictureFollowsAMovingHand();
+    void unchangedSceneIsNotRepainted();
 
 private:
     // Feeds one frame and keeps it: no idle poll may clear it afterwards.
     void show(const QVector<hxNVTestServer::Hand>& hands);
 
     std::unique_ptr<hxNVTestServer> server;
-    std::unique_ptr<clxGLCanvas> canvas;
+    std::unique_ptr<RecordingCanvas> canvas;
 };
 
+// The canvas is wired before going online, so that it sees connected() as
+// in the program.
 void clxGLCanvasTest::init()
 {
     server.reset(new hxNVTestServer);
-    QVERIFY(server->goOnline());
-    canvas.reset(new clxGLCanvas(nullptr));
+    canvas.reset(new RecordingCanvas);
     canvas->resize(400, 400);
     canvas->setNorvaServer(server->norva());
     canvas->show();
     QVERIFY(QTest::qWaitForWindowExposed(canvas.get()));
+    QVERIFY(server->goOnline());
 }
 
 void clxGLCanvasTest::cleanup()
@@ -123,6 +165,40 @@ void clxGLCanvasTest::viewPresetsTurnByTheHandsSide()
     QCOMPARE(canvas->getViewPosition(), hxVector(0.0, 0.0, -400.0));
 }
 
+void clxGLCanvasTest::viewPresetsCentreThePalm_data()
+{
+    QTest::addColumn<bool>("top");
+    QTest::addColumn<int>("side");
+
+    QTest::newRow("top, right hand") << true << 1;
+    QTest::newRow("top, left hand") << true << 0;
+    QTest::newRow("thumb, right hand") << false << 1;
+}
+
+void clxGLCanvasTest::viewPresetsCentreThePalm()
+{
+    QFETCH(bool, top);
+    QFETCH(int, side);
+
+    hxNVTestServer::Hand record = flatHand();
+    record.id = 4;
+    record.side = side;
+    record.rotation = handRotation();
+    show({record});
+    canvas->setHandID(4);
+    canvas->setViewCenter(300.0, -200.0, 50.0);
+
+    if (top)
+        canvas->setViewTop();
+    else
+        canvas->setViewThumb();
+
+    // On the viewing axis, 400 mm ahead: in the middle of the view.
+    clxHand hand(nullptr, server->norva());
+    hand.setID(4);
+    QCOMPARE(canvas->eyeOf(hand.getPalmCenter()), hxVector(0.0, 0.0, -400.0));
+}
+
 void clxGLCanvasTest::everyTrackedHandIsDrawn()
 {
     hxNVTestServer::Hand upper = flatHand();
@@ -142,6 +218,49 @@ void clxGLCanvasTest::everyTrackedHandIsDrawn()
 
     server->goOffline();
     QCOMPARE(fingerPixels(canvas->grabFramebuffer(), 0, picture.height()), 0);
+}
+
+// A server sending at about 30 Hz moves the hand from the left half of the
+// view to the right half; nobody touches the canvas meanwhile.
+void clxGLCanvasTest::pictureFollowsAMovingHand()
+{
+    canvas->setViewPosition(0.0, 0.0, -600.0);
+    hxNVTestServer::Hand record = flatHand();
+    quint32 frame = 0;
+    QTimer sender;
+    QObject::connect(&sender, &QTimer::timeout, [&] { server->send(hxNVTestServer::datagram(++frame, {record})); });
+    sender.start(30);
+
+    const auto halves = [this] {
+        const QImage& picture = canvas->lastFrame;
+        const int total = fingerPixels(picture, 0, picture.height());
+        QImage left = picture.copy(0, 0, picture.width() / 2, picture.height());
+        const int leftCount = fingerPixels(left, 0, left.height());
+        return qMakePair(leftCount, total - leftCount);
+    };
+
+    record.position = hxVector(-150.0, -50.0, 0.0);
+    QTRY_VERIFY_WITH_TIMEOUT(halves().first > 50 && halves().second == 0, 3000);
+    record.position = hxVector(90.0, -50.0, 0.0);
+    QTRY_VERIFY_WITH_TIMEOUT(halves().first == 0 && halves().second > 50, 3000);
+}
+
+// Paused, the view shows the last frame without painting it again; moving
+// the view still paints at once.
+void clxGLCanvasTest::unchangedSceneIsNotRepainted()
+{
+    show({flatHand()});
+    QTest::qWait(50);
+    QVERIFY(server->send(hxNVTestServer::datagram(2, {})));
+    canvas->paints = 0;
+
+    QTest::qWait(500);
+    QCOMPARE(canvas->paints, 0);
+
+    QWheelEvent wheel(QPointF(200, 200), QPointF(canvas->mapToGlobal(QPoint(200, 200))), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(canvas.get(), &wheel);
+    QVERIFY(canvas->paints > 0);
 }
 
 QTEST_MAIN(clxGLCanvasTest)

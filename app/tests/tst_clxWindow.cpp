@@ -1,10 +1,12 @@
 // The main window against the tracking facade on loopback: which controls
 // are usable in each connection state, the visibility indicator, the hand
-// selection, full screen, the delayed view presets and closing.
+// selection, full screen, the delayed view presets, the axes check boxes,
+// closing, and a user interface that answers while the server is silent.
 
 #include "clxGLCanvas.h"
 #include "clxHand.h"
 #include "clxWindow.h"
+#include "hxGLCanvas.h"
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
 #include "hxQuaternion.h"
@@ -20,7 +22,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 Q_DECLARE_METATYPE(hxMatrix)
@@ -57,11 +61,44 @@ QImage image(const QString& path)
     return QPixmap(path).toImage();
 }
 
+// Pure red, green or blue: the colours of coordinate axes, never of a hand.
+bool isAxisPixel(QRgb pixel)
+{
+    const int c[3] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
+    for (int i = 0; i < 3; ++i)
+        if (c[i] > 60 && c[(i + 1) % 3] < 0.1 * c[i] && c[(i + 2) % 3] < 0.1 * c[i])
+            return true;
+    return false;
+}
+
+// Axis pixels nearer to the picture's centre than `inner` pixels, and
+// farther than `outer`.
+QPair<int, int> axisPixelsNearAndFar(const QImage& picture, double inner, double outer)
+{
+    QPair<int, int> counts(0, 0);
+    const QPointF centre(picture.width() / 2.0, picture.height() / 2.0);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!isAxisPixel(picture.pixel(x, y)))
+                continue;
+            const double distance = std::hypot(x - centre.x(), y - centre.y());
+            if (distance < inner)
+                ++counts.first;
+            else if (distance > outer)
+                ++counts.second;
+        }
+    }
+    return counts;
+}
+
 } // namespace
 
 class clxWindowTest : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain() { hxGLCanvas::setDefaultFormat(); }
 
 private slots:
     void initTestCase();
@@ -73,6 +110,10 @@ private slots:
     void indicatorShowsTheSelectedHand_data();
     void indicatorShowsTheSelectedHand();
     void indicatorFollowsANewSelectionAtTheNextFrame();
+    void indicatorTurnsRedWhenTheServerFallsSilent();
+    void clickActsAtOnceWhileTheServerIsSilent();
+    void axesBoxesShowHandAndFingerTriads_data();
+    void axesBoxesShowHandAndFingerTriads();
     void handEntryHandsItsIDToTheCanvas();
     void fullScreenTwiceRestoresThePanel();
     void viewPresetsWaitForTheDelay_data();
@@ -240,6 +281,87 @@ void clxWindowTest::indicatorFollowsANewSelectionAtTheNextFrame()
     QCOMPARE(indicator(), image(":/images/icons/ball_green.png"));
     QVERIFY(server->feed(frame));
     QCOMPARE(indicator(), image(":/images/icons/ball_red.png"));
+}
+
+void clxWindowTest::indicatorTurnsRedWhenTheServerFallsSilent()
+{
+    QVERIFY(goOnline());
+    QVERIFY(server->send(hxNVTestServer::datagram(1, {trackedHand(0)})));
+    QTRY_COMPARE_WITH_TIMEOUT(indicator(), image(":/images/icons/ball_green.png"), 2000);
+
+    QTest::qWait(500);
+    QCOMPARE(indicator(), image(":/images/icons/ball_green.png"));
+    QTRY_COMPARE_WITH_TIMEOUT(indicator(), image(":/images/icons/ball_red.png"), 2000);
+    QVERIFY(server->norva()->isConnected());
+}
+
+// A click queued while the facade is online and no datagram comes is handled
+// at the next turn of the event loop, every time.
+void clxWindowTest::clickActsAtOnceWhileTheServerIsSilent()
+{
+    QVERIFY(goOnline());
+    QPushButton* pause = child<QPushButton>("pauseButton");
+    QPushButton* resume = child<QPushButton>("resumeButton");
+    for (int round = 0; round < 4; ++round) {
+        QTest::qWait(100);
+        QPushButton* button = pause->isEnabled() ? pause : resume;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(0, button, &QPushButton::click);
+        while (button->isEnabled() && clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QVERIFY(!button->isEnabled());
+        QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
+    }
+}
+
+void clxWindowTest::axesBoxesShowHandAndFingerTriads_data()
+{
+    QTest::addColumn<bool>("handAxes");
+    QTest::addColumn<bool>("fingerAxes");
+
+    QTest::newRow("none") << false << false;
+    QTest::newRow("hand") << true << false;
+    QTest::newRow("fingers") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+// A flat hand with its frame at the room origin, seen from 400 mm: its own
+// triad reaches 36 mm from the centre of the view, the finger tips (with
+// their 18 mm triads) lie 66 mm and more from it.
+void clxWindowTest::axesBoxesShowHandAndFingerTriads()
+{
+    QFETCH(bool, handAxes);
+    QFETCH(bool, fingerAxes);
+
+    QVERIFY(goOnline());
+    hxNVTestServer::Hand hand = trackedHand(0);
+    for (int f = 0; f < 5; ++f) {
+        hxNVTestServer::Finger& finger = hand.fingers[f];
+        const double length = finger.outerLength + finger.middleLength + finger.innerLength;
+        if (f == 0) {
+            finger.tipRotation = hxMatrix().rotationZ(-60.0);
+            finger.tipPosition = hxVector(-60.0, 10.0, 0.0) + finger.tipRotation * hxVector(length, 0.0, 0.0);
+        } else {
+            finger.tipPosition = hxVector(length, 18.0 * f, 0.0);
+        }
+    }
+    QVERIFY(server->feed(hxNVTestServer::datagram(1, {hand})));
+    server->norva()->pauseUpdate();
+    clxGLCanvas* view = canvas();
+    view->setViewCenter(0.0, 0.0, 0.0);
+    view->setViewOrientation(hxMatrix().setIdentity());
+    view->setViewPosition(0.0, 0.0, -400.0);
+    QVERIFY(!child<QCheckBox>("showWorldCSCheckBox")->isChecked());
+
+    child<QCheckBox>("showHandCSCheckBox")->setChecked(handAxes);
+    child<QCheckBox>("showFingersCSCheckBox")->setChecked(fingerAxes);
+
+    const QImage picture = view->grabFramebuffer();
+    const double pixelsPerMm = picture.height() / 2.0 / (400.0 * std::tan(22.5 * M_PI / 180.0));
+    const QPair<int, int> axes = axisPixelsNearAndFar(picture, 35.0 * pixelsPerMm, 45.0 * pixelsPerMm);
+    QCOMPARE(axes.first > 0, handAxes);
+    QCOMPARE(axes.second > 0, fingerAxes);
 }
 
 void clxWindowTest::handEntryHandsItsIDToTheCanvas()

@@ -43,8 +43,7 @@ void hxCoordinateSystem::glDraw()
   const double length = axesLength;
   const double c = colorFactor;
 
-  GLUquadric* quadric = gluNewQuadric();
-  gluQuadricDrawStyle(quadric, GLU_FILL);
+  GLUquadric* quadric = this->quadric();
   glPushAttrib(GL_CURRENT_BIT | GL_LIGHTING_BIT);
   glEnable(GL_LIGHTING);
 
@@ -84,6 +83,20 @@ void hxCoordinateSystem::glDraw()
     glDisable(GL_LINE_STIPPLE);
   }
 
-  gluDeleteQuadric(quadric);
   glPopAttrib();
+}
+
+void hxCoordinateSystem::draw()
+{
+  hxDLObject::draw();
+  // The list pops the current colour back, but some GL implementations
+  // (Mesa) leave the colour-tracked material at the last axis colour until
+  // the current colour changes again, which the caller setting its own
+  // colour once more does not do. Re-enabling colour tracking copies the
+  // current colour in; this has to happen outside the list, where the
+  // caller's state can be asked for.
+  if (glIsEnabled(GL_COLOR_MATERIAL)) {
+    glDisable(GL_COLOR_MATERIAL);
+    glEnable(GL_COLOR_MATERIAL);
+  }
 }

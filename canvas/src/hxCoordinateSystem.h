@@ -20,6 +20,8 @@ public:
   double getDottedLinesFactor() const { return dottedLinesFactor; }
 
   void glDraw() override;
+  // Leaves the colour material as the caller had it.
+  void draw() override;
 
 public slots:
   void setAxesLength(double length);

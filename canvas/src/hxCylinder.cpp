@@ -39,9 +39,6 @@ void hxCylinder::setStacks(int value)
 
 void hxCylinder::glDraw()
 {
-  GLUquadric* quadric = gluNewQuadric();
-  gluQuadricDrawStyle(quadric, GLU_FILL);
   glEnable(GL_LIGHTING);
-  gluCylinder(quadric, baseRadius, topRadius, length, slices, stacks);
-  gluDeleteQuadric(quadric);
+  gluCylinder(quadric(), baseRadius, topRadius, length, slices, stacks);
 }

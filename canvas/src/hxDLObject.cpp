@@ -4,6 +4,7 @@
 #include <QOpenGLContext>
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 hxDLObject::hxDLObject()
   : QObject(nullptr),
@@ -12,13 +13,25 @@ hxDLObject::hxDLObject()
     listPending(true),
     listName(0),
     wireframe(false),
-    listHasContext(false)
+    listHasContext(false),
+    gluQuadric(nullptr)
 {
 }
 
 hxDLObject::~hxDLObject()
 {
   deleteList();
+  if (gluQuadric)
+    gluDeleteQuadric(gluQuadric);
+}
+
+GLUquadric* hxDLObject::quadric()
+{
+  if (!gluQuadric) {
+    gluQuadric = gluNewQuadric();
+    gluQuadricDrawStyle(gluQuadric, GLU_FILL);
+  }
+  return gluQuadric;
 }
 
 void hxDLObject::setDirtyDLFlag()

@@ -9,6 +9,7 @@
 #include <cmath>
 
 class QOpenGLContext;
+struct GLUquadric;
 
 // Base of the drawables: an object that draws itself in its own local frame
 // and caches that drawing in an OpenGL display list until one of its
@@ -68,6 +69,10 @@ protected:
   // Marks the list dirty (emitting glChanged()) and emits changed().
   void announceNewDrawing();
 
+  // The GLU quadric of this drawable, filled; made on first use and kept,
+  // since drawables that skip their list draw every frame.
+  GLUquadric* quadric();
+
   static bool differs(double stored, double value) { return std::fabs(value - stored) >= hxTolerance; }
   static bool differs(int stored, int value) { return stored != value; }
   static bool differs(bool stored, bool value) { return stored != value; }
@@ -86,6 +91,8 @@ private:
   // deleting one needs that context current.
   QPointer<QOpenGLContext> listContext;
   bool listHasContext;
+
+  GLUquadric* gluQuadric;
 };
 
 #endif

@@ -78,8 +78,7 @@ void hxRoundedBox::glDraw()
   glClipPlane(GL_CLIP_PLANE2, keepBack);
   glClipPlane(GL_CLIP_PLANE3, keepFront);
 
-  GLUquadric* quadric = gluNewQuadric();
-  gluQuadricDrawStyle(quadric, GLU_FILL);
+  GLUquadric* quadric = this->quadric();
   glPushMatrix();
   glTranslated(-w, 0.0, -l);
 
@@ -116,5 +115,4 @@ void hxRoundedBox::glDraw()
   glDisable(GL_CLIP_PLANE0);
 
   glPopMatrix();
-  gluDeleteQuadric(quadric);
 }

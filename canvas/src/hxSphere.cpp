@@ -27,9 +27,6 @@ void hxSphere::setStacks(int value)
 
 void hxSphere::glDraw()
 {
-  GLUquadric* quadric = gluNewQuadric();
-  gluQuadricDrawStyle(quadric, GLU_FILL);
   glEnable(GL_LIGHTING);
-  gluSphere(quadric, radius, slices, stacks);
-  gluDeleteQuadric(quadric);
+  gluSphere(quadric(), radius, slices, stacks);
 }

@@ -7,6 +7,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
@@ -16,6 +17,9 @@ namespace {
 
 constexpr int receiveBufferSize = 10000;
 constexpr uint32_t receiveTimeoutUs = 1000000;
+// Online, the records of a server that has fallen silent for this long are
+// dropped, as a first poll would give up on it.
+constexpr int silenceMs = 1000;
 
 // The library stores the count as announced, which may exceed what it could
 // hold (or be negative); only the stored records count.
@@ -101,6 +105,7 @@ hxNorva* hxNorva::getInstance()
 hxNorva::hxNorva()
     : QObject(nullptr)
     , m_connected(false)
+    , m_notifier(nullptr)
     , m_handle(nullptr)
     , m_frame(0)
     , m_timestamp(-1.0)
@@ -119,10 +124,12 @@ hxNorva::hxNorva()
     m_connectionDialog = new hxNVConnectionDialog(nullptr, false, false);
     m_progressDialog = new hxNVMessageDialog(nullptr);
     m_thread = new hxNVThread(this);
-    m_timer = new QTimer(this);
+    m_silenceTimer = new QTimer(this);
+    m_silenceTimer->setSingleShot(true);
+    m_silenceTimer->setInterval(silenceMs);
 
     // connect() and disconnect() are slots of this class and hide QObject's.
-    QObject::connect(m_timer, &QTimer::timeout, this, &hxNorva::update);
+    QObject::connect(m_silenceTimer, &QTimer::timeout, this, &hxNorva::clearSilentFrame);
     QObject::connect(m_connectionDialog, &QDialog::accepted, this, &hxNorva::connect);
     QObject::connect(m_progressDialog, &QDialog::rejected, m_thread, &hxNVThread::stop);
     QObject::connect(m_thread, &hxNVThread::connected, this, &hxNorva::setConnected);
@@ -138,7 +145,7 @@ hxNorva::hxNorva()
 hxNorva::~hxNorva()
 {
     stopWorker();
-    m_timer->stop();
+    stopPolling();
     norvalib_exit(m_handle);
     delete m_progressDialog;
     delete m_connectionDialog;
@@ -208,7 +215,7 @@ void hxNorva::connect()
 void hxNorva::disconnect()
 {
     if (m_connected) {
-        m_timer->stop();
+        stopPolling();
         norvalib_exit(m_handle);
         m_handle = nullptr;
         m_connected = false;
@@ -246,7 +253,11 @@ void hxNorva::setConnected()
         return;
     m_connected = true;
     emit connected();
-    m_timer->start();
+    // From now on the event loop waits for the socket, never a poll.
+    norvalib_set_timeout(m_handle, 0);
+    m_notifier = new QSocketNotifier(norvalib_socket(m_handle), QSocketNotifier::Read, this);
+    QObject::connect(m_notifier, &QSocketNotifier::activated, this, &hxNorva::update);
+    m_silenceTimer->start();
 }
 
 bool hxNorva::update()
@@ -260,25 +271,56 @@ bool hxNorva::update()
                                            &m_nbMarker, m_marker, maxMarker,
                                            &m_nbHand, m_hand, maxHand) == 1;
     // A datagram that fails halfway leaves the counts it had read; its
-    // records must not be taken for a frame.
-    if (!received)
+    // records must not be taken for a frame. Online, finding nothing waiting
+    // is no failure: the silence timer decides when the frame is stale.
+    const bool nothingWaiting = m_connected && m_handle && norvalib_timeout(m_handle);
+    if (!received && !nothingWaiting)
         clearRecords();
-    if (received && m_connected)
+    if (received && m_connected) {
+        if (m_notifier && m_notifier->isEnabled())
+            m_silenceTimer->start();
         emit updated();
+    }
     m_mutex.unlock();
     return received;
 }
 
 void hxNorva::pauseUpdate()
 {
-    m_timer->stop();
+    if (m_notifier)
+        m_notifier->setEnabled(false);
+    m_silenceTimer->stop();
 }
 
 void hxNorva::resumeUpdate()
 {
-    // Offline a poll has nothing to wait for and would spin the event loop.
+    if (!m_notifier)
+        return;
+    m_notifier->setEnabled(true);
+    m_silenceTimer->start();
+}
+
+void hxNorva::clearSilentFrame()
+{
+    if (!m_mutex.tryLock())
+        return;
+    clearRecords();
+    // The window's indicator and the view read the records on updated().
     if (m_connected)
-        m_timer->start();
+        emit updated();
+    m_mutex.unlock();
+}
+
+void hxNorva::stopPolling()
+{
+    m_silenceTimer->stop();
+    if (!m_notifier)
+        return;
+    // The socket closes next: the notifier must not watch it any more, even
+    // when its own activation is what led here.
+    m_notifier->setEnabled(false);
+    m_notifier->deleteLater();
+    m_notifier = nullptr;
 }
 
 void hxNorva::clearRecords()

@@ -5,10 +5,12 @@
 //
 // States: Offline (no library handle), Connecting (handle open, the worker
 // thread awaits the first datagram behind the progress dialog) and Online
-// (a zero-interval timer polls whenever the event loop is idle; each poll
-// waits up to 1 s for a datagram). Queries are for the GUI thread while
-// isConnected() is true; an identifier that the last frame did not hold gives
-// -1, false, 0, identity, (0, 0, 0) or an unchanged output argument.
+// (the event loop polls whenever the data socket is readable, so the GUI
+// thread never waits for the server; a second without any datagram clears
+// the records and announces it with updated()). Queries are for the GUI
+// thread while isConnected() is true; an identifier that the last frame did
+// not hold gives -1, false, 0, identity, (0, 0, 0) or an unchanged output
+// argument.
 #ifndef HXNORVA_H
 #define HXNORVA_H
 
@@ -25,6 +27,7 @@
 
 class QDomDocument;
 class QDomElement;
+class QSocketNotifier;
 class QTimer;
 class hxNVConnectionDialog;
 class hxNVMessageDialog;
@@ -145,6 +148,8 @@ private:
     hxNorva();
     void stopWorker();
     void clearRecords();
+    void clearSilentFrame();
+    void stopPolling();
     const norvalib_hand* findHand(unsigned long id) const;
     const norvalib_finger* findFinger(unsigned long handID, unsigned int fingerID) const;
 
@@ -155,7 +160,8 @@ private:
     hxNVConnectionDialog* m_connectionDialog;
     hxNVMessageDialog* m_progressDialog;
     QMutex m_mutex;
-    QTimer* m_timer;
+    QSocketNotifier* m_notifier;
+    QTimer* m_silenceTimer;
     norvalib_handle* m_handle;
 
     uint32_t m_frame;

@@ -710,3 +710,14 @@ int norvalib_parseerror(norvalib_handle* handle)
     assert(handle);
     return handle->lastError == ParseError ? 1 : 0;
 }
+
+int norvalib_socket(norvalib_handle* handle)
+{
+    return handle ? handle->fd : -1;
+}
+
+void norvalib_set_timeout(norvalib_handle* handle, uint32_t timeoutUs)
+{
+    assert(handle);
+    handle->timeoutUs = timeoutUs;
+}

@@ -27,5 +27,11 @@ int norvalib_send(norvalib_handle* handle, uint16_t command, int value);
 int norvalib_timeout(norvalib_handle* handle);
 int norvalib_udperror(norvalib_handle* handle);
 int norvalib_parseerror(norvalib_handle* handle);
+// The data socket, for callers that wait for readability themselves (an event
+// loop); -1 without a handle.
+int norvalib_socket(norvalib_handle* handle);
+// How long norvalib_receive() waits for a first datagram; 0 takes only what
+// is already waiting.
+void norvalib_set_timeout(norvalib_handle* handle, uint32_t timeoutUs);
 
 #endif // NORVALIB_H

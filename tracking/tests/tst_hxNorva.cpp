@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -136,6 +137,7 @@ private slots:
     void goingOfflineWhileConnectingIsQuiet();
     void failedPollWhileOnlineClearsRecordsOnly();
     void pauseStopsUpdatesUntilResume();
+    void silenceClearsRecordsAfterOneSecond();
     void closingConnectionDialogEmitsTactileSettings_data();
     void closingConnectionDialogEmitsTactileSettings();
     void workerOfConnectedFacadeReportsNothing();
@@ -411,6 +413,32 @@ void tst_hxNorva::pauseStopsUpdatesUntilResume()
     norva()->resumeUpdate();
     QVERIFY(updatedSpy.wait(2000));
     QCOMPARE(updatedSpy.count(), 1);
+    QVERIFY(norva()->isHandVisible(2));
+}
+
+// The records stay while frames are due, go after a second without any, and
+// updated() tells the readers so; the facade stays Online. Paused, the last
+// frame stays however long the pause lasts.
+void tst_hxNorva::silenceClearsRecordsAfterOneSecond()
+{
+    QVERIFY(m_server->goOnline());
+    QSignalSpy updatedSpy(norva(), &hxNorva::updated);
+    QElapsedTimer clock;
+    QVERIFY(m_server->send(handsFrame(1, {1})));
+    QVERIFY(updatedSpy.wait(2000));
+    clock.start();
+    updatedSpy.clear();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!norva()->isHandVisible(1), 2000);
+    QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(updatedSpy.count(), 1);
+    QCOMPARE(norva()->getNbHand(), 0);
+    QVERIFY(norva()->isConnected());
+
+    QVERIFY(m_server->send(handsFrame(2, {2})));
+    QVERIFY(updatedSpy.wait(2000));
+    norva()->pauseUpdate();
+    QTest::qWait(1300);
     QVERIFY(norva()->isHandVisible(2));
 }
 

@@ -11,7 +11,7 @@ class QLabel;
 class QwtWheel;
 
 // Which of the two editing controls an hxDoubleWidget shows.
-enum hxDoubleMode
+enum hxDoubleMode : int
 {
     HX_SPINBOX_ONLY = 0,
     HX_WHEEL_ONLY = 1,
@@ -19,7 +19,7 @@ enum hxDoubleMode
 };
 
 // Side of the editing controls at which the label or the wheel stands.
-enum hxDoublePosition
+enum hxDoublePosition : int
 {
     HX_TOP = 0,
     HX_BOTTOM = 1,
@@ -27,7 +27,7 @@ enum hxDoublePosition
     HX_RIGHT = 3
 };
 
-enum hxDoubleOrientation
+enum hxDoubleOrientation : int
 {
     HX_HORIZONTAL = 0,
     HX_VERTICAL = 1

@@ -25,11 +25,11 @@
 //
 // feed() sends one datagram and runs one poll of the facade itself, so the
 // records are decoded and updated() has been emitted when it returns true.
-// Mind the facade's poll loop: while Online, every idle pass of the event loop
-// polls and waits up to 1 s for a datagram, and a poll that finds none clears
-// the records (as in the program when the server falls silent). Query right
-// after feed(), or call hxNorva::pauseUpdate() before running the event loop
-// (QTest::qWait, QSignalSpy::wait, repaints) when the fed frame must stay.
+// Mind the facade's poll loop: while Online, the event loop polls whenever a
+// datagram waits, and a second without any clears the records (as in the
+// program when the server falls silent). Query right after feed(), or call
+// hxNorva::pauseUpdate() before running the event loop for longer
+// (QTest::qWait, QSignalSpy::wait) when the fed frame must stay.
 //
 // Datagram text may be written by hand; the builders below format hands with
 // all their fields, rotations column by column as the server sends them.

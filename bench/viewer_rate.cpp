@@ -1,0 +1,110 @@
+// The viewer's CPU use and frames per second while a tracking server feeds
+// it: embeds the main window, takes it online on the given data port as a
+// user would through the connection dialog, frames the first hand from
+// above, and counts the canvas's paints from outside with an event filter.
+// CPU time comes from /proc/self/stat. Run under an X server beside
+// `chirolux-sim send --host 127.0.0.1 --port <port> ...`:
+//
+//     viewer_rate <port> [seconds] [pause]
+//
+// With "pause" the measurement runs with the facade paused.
+
+#include "clxWindow.h"
+#include "hxGLCanvas.h"
+#include "hxNVConnectionDialog.h"
+#include "hxNorva.h"
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// User plus system time of this process, in seconds.
+double cpuSeconds()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name, which is in parentheses.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    hxGLCanvas::setDefaultFormat();
+    QApplication application(argc, argv);
+    Q_INIT_RESOURCE(images);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: viewer_rate <port> [seconds] [pause]\n");
+        return 2;
+    }
+    const QString port = QString::fromLatin1(argv[1]);
+    const int seconds = argc > 2 ? QByteArray(argv[2]).toInt() : 10;
+    const bool paused = argc > 3 && QByteArray(argv[3]) == "pause";
+
+    clxWindow window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    QWidget* canvas = window.findChild<QWidget*>(QStringLiteral("canvas"));
+    PaintCounter counter;
+    canvas->installEventFilter(&counter);
+
+    hxNorva* norva = hxNorva::getInstance();
+    norva->getConnectionDialog()->setDataPortString(port);
+    norva->getConnectionDialog()->setConnectionTfbString(QStringLiteral("false"));
+    norva->connect();
+    QElapsedTimer wait;
+    wait.start();
+    while (!norva->isConnected() && wait.elapsed() < 5000)
+        QTest::qWait(50);
+    if (!norva->isConnected()) {
+        std::fprintf(stderr, "did not go online on port %s\n", qPrintable(port));
+        return 1;
+    }
+    window.findChild<QDoubleSpinBox*>(QStringLiteral("delaySpinBox"))->setValue(0.0);
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("centerTopButton")), Qt::LeftButton);
+    QTest::qWait(1000);
+    if (paused)
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("pauseButton")), Qt::LeftButton);
+    QTest::qWait(500);
+
+    counter.paints = 0;
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(seconds * 1000);
+    const double elapsed = clock.elapsed() / 1000.0;
+    const double cpu = cpuSeconds() - cpuBefore;
+    std::printf("%s: %.1f s, %d paints, %.1f frames/s, CPU %.1f %%, %.1f ms CPU per frame\n",
+                paused ? "paused" : "online", elapsed, counter.paints, counter.paints / elapsed,
+                100.0 * cpu / elapsed, counter.paints ? 1000.0 * cpu / counter.paints : 0.0);
+    norva->disconnect();
+    return 0;
+}
