@@ -12,9 +12,7 @@ constexpr float epsilon = std::numeric_limits<float>::epsilon();
 
 float sanitized(float strength)
 {
-    if (strength > 1.0f)
-        return 1.0f;
-    return strength > 0.0f ? strength : 0.0f;
+    return strength >= 0.0f && strength <= 1.0f ? strength : 0.0f;
 }
 
 } // namespace
