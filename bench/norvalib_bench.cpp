@@ -4,47 +4,17 @@
 // allocations per decode, which must be none.
 //
 //   build/bin/norvalib_bench
+#include "heapAllocations.h"
 #include "norvalib.h"
 #include "norvalib_p.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-// Every heap allocation of the process goes through malloc, operator new
-// included; counting here sees the C library's allocations too.
-namespace {
-std::atomic<long> heapAllocations{0};
-}
-
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* pointer, std::size_t size);
-
-void* malloc(std::size_t size)
-{
-    heapAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-void* calloc(std::size_t count, std::size_t size)
-{
-    heapAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-
-void* realloc(void* pointer, std::size_t size)
-{
-    heapAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(pointer, size);
-}
-}
 
 namespace {
 
@@ -160,10 +130,10 @@ void decodeFrame(benchmark::State& state)
 
     long allocations = 0;
     for (auto _ : state) {
-        const long before = heapAllocations.load(std::memory_order_relaxed);
+        const long before = heapAllocations();
         norvalib_reset_outputs(out);
         const int decoded = norvalib_decode(frame.text.c_str(), frame.text.size(), out);
-        allocations += heapAllocations.load(std::memory_order_relaxed) - before;
+        allocations += heapAllocations() - before;
         benchmark::DoNotOptimize(decoded);
         benchmark::ClobberMemory();
         if (!decoded || records.nhand != 2 || records.hand[1].fingerCount != 5 || records.nmarker != 10) {
