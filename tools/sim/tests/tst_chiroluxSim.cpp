@@ -396,10 +396,12 @@ void tst_chiroluxSim::latencyTimesTheCommandsOfAViewer()
     const quint16 controllerPort = latency.reportedPort();
     QVERIFY2(controllerPort != 0, latency.stderrText.constData());
     const QByteArray command = QByteArray("tfb 1 [0 1 1 0.8]") + '\0';
+    // The settling frame, 40 events and the closing lift.
+    const int expectedFrames = 42;
     int frames = 0;
     QElapsedTimer timer;
     timer.start();
-    while (latency.process.state() != QProcess::NotRunning && timer.elapsed() < 20000) {
+    while (frames < expectedFrames && timer.elapsed() < 20000) {
         if (!viewer.waitForReadyRead(50))
             continue;
         while (viewer.hasPendingDatagrams()) {
@@ -411,8 +413,7 @@ void tst_chiroluxSim::latencyTimesTheCommandsOfAViewer()
     }
     QVERIFY(latency.finish(5000));
     QCOMPARE(latency.process.exitCode(), 0);
-    // The settling frame, 40 events and the closing lift.
-    QCOMPARE(frames, 42);
+    QCOMPARE(frames, expectedFrames);
     const QString output = QString::fromLocal8Bit(latency.stdoutText);
     const QString figures = QStringLiteral("median \\d+\\.\\d{3} ms, 99th percentile \\d+\\.\\d{3} ms \\(40 samples\\)\n");
     QVERIFY2(QRegularExpression(QStringLiteral("^frame to tfb command: ") + figures + QStringLiteral("loopback round trip: ")
