@@ -21,6 +21,7 @@ const char usage[] =
     "  record      store the measurement datagrams arriving on a port\n"
     "  replay      send a recording again with its timing\n"
     "  controller  print the tactile feedback commands sent to the controller\n"
+    "  latency     measure the time from a frame to its tactile feedback command\n"
     "\n"
     "'chirolux-sim <command> --help' describes the options of a command.\n";
 
@@ -49,6 +50,8 @@ int main(int argc, char* argv[])
         return simReplayCommand(options, stop);
     if (command == QLatin1String("controller"))
         return simControllerCommand(options, stop);
+    if (command == QLatin1String("latency"))
+        return simLatencyCommand(options, stop);
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
         std::fputs(usage, stdout);
         return simCommandLine::Success;

@@ -15,5 +15,7 @@ int simRecordCommand(const QStringList& arguments, simStopSignal& stop);
 int simReplayCommand(const QStringList& arguments, simStopSignal& stop);
 // Prints and checks the tactile feedback commands sent to the controller.
 int simControllerCommand(const QStringList& arguments, simStopSignal& stop);
+// Measures the time from a frame to the tactile feedback command it causes.
+int simLatencyCommand(const QStringList& arguments, simStopSignal& stop);
 
 #endif // SIMCOMMANDS_H

@@ -7,6 +7,7 @@
 #include <simScenario.h>
 
 #include <QElapsedTimer>
+#include <QNetworkDatagram>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -199,6 +200,7 @@ private slots:
     void recordThenReplayReproducesDatagrams();
     void replayLoopsUntilStopped();
     void controllerPrintsAndChecksCommands();
+    void latencyTimesTheCommandsOfAViewer();
     void helpDescribesEachCommand_data();
     void helpDescribesEachCommand();
     void badArgumentsAreReported_data();
@@ -381,6 +383,44 @@ void tst_chiroluxSim::controllerPrintsAndChecksCommands()
                  .hasMatch(),
              lines[1].constData());
     QVERIFY2(controller.stderrText.contains("received 2 commands, 1 malformed"), controller.stderrText.constData());
+}
+
+void tst_chiroluxSim::latencyTimesTheCommandsOfAViewer()
+{
+    // A stand-in for the viewer: answers every frame that holds a hand with
+    // a command, as the viewer's demo does for a touch or a lift.
+    QUdpSocket viewer;
+    QVERIFY(viewer.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    SimRun latency({QStringLiteral("latency"), QStringLiteral("--port"), QString::number(viewer.localPort()),
+                    QStringLiteral("--listen"), QStringLiteral("0"), QStringLiteral("--events"), QStringLiteral("40")});
+    const quint16 controllerPort = latency.reportedPort();
+    QVERIFY2(controllerPort != 0, latency.stderrText.constData());
+    const QByteArray command = QByteArray("tfb 1 [0 1 1 0.8]") + '\0';
+    // The settling frame, 40 events and the closing lift.
+    const int expectedFrames = 42;
+    int frames = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (frames < expectedFrames && timer.elapsed() < 20000) {
+        if (!viewer.waitForReadyRead(50))
+            continue;
+        while (viewer.hasPendingDatagrams()) {
+            const QByteArray frame = viewer.receiveDatagram().data();
+            QVERIFY(frame.contains("\ngl "));
+            ++frames;
+            viewer.writeDatagram(command, QHostAddress::LocalHost, controllerPort);
+        }
+    }
+    QVERIFY(latency.finish(5000));
+    QCOMPARE(latency.process.exitCode(), 0);
+    QCOMPARE(frames, expectedFrames);
+    const QString output = QString::fromLocal8Bit(latency.stdoutText);
+    const QString figures = QStringLiteral("median \\d+\\.\\d{3} ms, 99th percentile \\d+\\.\\d{3} ms \\(40 samples\\)\n");
+    QVERIFY2(QRegularExpression(QStringLiteral("^frame to tfb command: ") + figures + QStringLiteral("loopback round trip: ")
+                                + figures + QLatin1Char('$'))
+                 .match(output)
+                 .hasMatch(),
+             latency.stdoutText.constData());
 }
 
 void tst_chiroluxSim::helpDescribesEachCommand_data()

@@ -1,0 +1,236 @@
+// Tests of the tactile feedback sender: the commands it sends to a controller
+// stand-in on 127.0.0.1 and the messages it shows when it cannot send.
+#include <hxMessageBoxCatcher.h>
+#include <tactileFeedback.h>
+
+#include <QDir>
+#include <QNetworkDatagram>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QtTest>
+
+namespace {
+
+using FeedbackVector = QVector<QPair<QPair<int, int>, double> >;
+
+FeedbackVector vectorOf(std::initializer_list<std::tuple<int, int, double> > elements)
+{
+    FeedbackVector result;
+    for (const auto& e : elements)
+        result.append(qMakePair(qMakePair(std::get<0>(e), std::get<1>(e)), std::get<2>(e)));
+    return result;
+}
+
+int openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+}
+
+// A command too long for one UDP datagram: sending it fails on this machine.
+FeedbackVector oversized()
+{
+    FeedbackVector result;
+    for (int i = 0; i < 5000; ++i)
+        result.append(qMakePair(qMakePair(0, 1), 0.37));
+    return result;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FeedbackVector)
+
+class tst_tactileFeedback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void commandBytes_data();
+    void commandBytes();
+    void strengthChangeReachesEveryGroup();
+    void sendsOnlyWhileOpen();
+    void reopeningKeepsOneSocket();
+    void unresolvableAddressKeepsChannelClosed();
+    void failedSendsShowOneBoxAtATime();
+
+private:
+    QByteArray nextDatagram(int timeoutMs = 2000);
+    bool nothingArrives();
+
+    QUdpSocket* m_controller = nullptr;
+    tactileFeedback* m_sender = nullptr;
+};
+
+void tst_tactileFeedback::init()
+{
+    m_controller = new QUdpSocket(this);
+    QVERIFY(m_controller->bind(QHostAddress(QHostAddress::LocalHost), 0));
+    m_sender = new tactileFeedback(m_controller->localPort());
+}
+
+void tst_tactileFeedback::cleanup()
+{
+    delete m_sender;
+    m_sender = nullptr;
+    delete m_controller;
+    m_controller = nullptr;
+}
+
+QByteArray tst_tactileFeedback::nextDatagram(int timeoutMs)
+{
+    if (!m_controller->hasPendingDatagrams() && !m_controller->waitForReadyRead(timeoutMs))
+        return QByteArray();
+    return m_controller->receiveDatagram().data();
+}
+
+bool tst_tactileFeedback::nothingArrives()
+{
+    return nextDatagram(200).isNull();
+}
+
+void tst_tactileFeedback::commandBytes_data()
+{
+    QTest::addColumn<FeedbackVector>("vector");
+    QTest::addColumn<double>("strength");
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::newRow("one finger") << vectorOf({{3, 0, 1.0}}) << 0.5
+                                << QByteArray("tfb 1 [3 0 1 0.5]\0", 18);
+    QTest::newRow("two fingers") << vectorOf({{0, 1, 0.37}, {0, 2, 0.0}}) << 0.8
+                                 << QByteArray("tfb 2 [0 1 0.37 0.8] [0 2 0 0.8]\0", 33);
+    QTest::newRow("small and large reals") << vectorOf({{12, 4, 0.05}}) << 1234567.0
+                                           << QByteArray("tfb 1 [12 4 0.05 1.23457e+06]\0", 30);
+    QTest::newRow("five fingers") << vectorOf({{1, 0, 0.01}, {1, 1, 0.1}, {1, 2, 0.5}, {1, 3, 0.99}, {1, 4, 1.0}}) << 0.0
+                                  << QByteArray("tfb 5 [1 0 0.01 0] [1 1 0.1 0] [1 2 0.5 0] [1 3 0.99 0] [1 4 1 0]\0", 66);
+}
+
+void tst_tactileFeedback::commandBytes()
+{
+    QFETCH(FeedbackVector, vector);
+    QFETCH(double, strength);
+    QFETCH(QByteArray, datagram);
+    m_sender->set_strength(strength);
+    m_sender->getControllerIp(QStringLiteral("127.0.0.1"));
+    QVERIFY(m_sender->getInit());
+    m_sender->receiveFeedback(vector);
+    QCOMPARE(nextDatagram(), datagram);
+}
+
+void tst_tactileFeedback::strengthChangeReachesEveryGroup()
+{
+    m_sender->getControllerIp(QStringLiteral("127.0.0.1"));
+    const FeedbackVector vector = vectorOf({{0, 1, 0.2}, {0, 3, 0.4}});
+    m_sender->receiveFeedback(vector);
+    QCOMPARE(nextDatagram(), QByteArray("tfb 2 [0 1 0.2 0.8] [0 3 0.4 0.8]\0", 34));
+    m_sender->set_strength(0.3);
+    m_sender->receiveFeedback(vector);
+    QCOMPARE(nextDatagram(), QByteArray("tfb 2 [0 1 0.2 0.3] [0 3 0.4 0.3]\0", 34));
+}
+
+void tst_tactileFeedback::sendsOnlyWhileOpen()
+{
+    const FeedbackVector vector = vectorOf({{0, 1, 0.5}});
+    m_sender->endTFB(); // closed: nothing happens
+    m_sender->receiveFeedback(vector);
+    QVERIFY(!m_sender->getInit());
+    QVERIFY(nothingArrives());
+
+    m_sender->getControllerIp(QStringLiteral("127.0.0.1"));
+    m_sender->receiveFeedback(FeedbackVector());
+    QVERIFY(nothingArrives());
+    m_sender->receiveFeedback(vector);
+    QVERIFY(!nextDatagram().isNull());
+
+    const int open = openDescriptors();
+    m_sender->endTFB();
+    QVERIFY(!m_sender->getInit());
+    QCOMPARE(openDescriptors(), open - 1);
+    m_sender->receiveFeedback(vector);
+    QVERIFY(nothingArrives());
+}
+
+void tst_tactileFeedback::reopeningKeepsOneSocket()
+{
+    const int before = openDescriptors();
+    m_sender->getControllerIp(QStringLiteral("localhost"));
+    QCOMPARE(openDescriptors(), before + 1);
+    m_sender->getControllerIp(QStringLiteral("127.0.0.1"));
+    QVERIFY(m_sender->getInit());
+    QCOMPARE(openDescriptors(), before + 1);
+    m_sender->receiveFeedback(vectorOf({{0, 0, 1.0}}));
+    QCOMPARE(nextDatagram(), QByteArray("tfb 1 [0 0 1 0.8]\0", 18));
+    m_sender->endTFB();
+    QCOMPARE(openDescriptors(), before);
+}
+
+void tst_tactileFeedback::unresolvableAddressKeepsChannelClosed()
+{
+    hxMessageBoxCatcher catcher;
+    m_sender->getControllerIp(QStringLiteral("no such host!"));
+    QCOMPARE(catcher.count(), 1);
+    QCOMPARE(catcher.last().title, QStringLiteral("UDP Error"));
+    QCOMPARE(catcher.last().text, QStringLiteral("cannot initialize "));
+    QCOMPARE(catcher.last().icon, QMessageBox::Information);
+    QCOMPARE(catcher.last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(!catcher.last().hasParent);
+    QVERIFY(!m_sender->getInit());
+
+    // An open channel given an unresolvable address closes rather than
+    // sending on to the old one. (Counted from here: showing the first box
+    // opened the display's descriptors.)
+    const int before = openDescriptors();
+    m_sender->getControllerIp(QStringLiteral("127.0.0.1"));
+    QVERIFY(m_sender->getInit());
+    m_sender->getControllerIp(QStringLiteral("no such host!"));
+    QCOMPARE(catcher.count(), 2);
+    QVERIFY(!m_sender->getInit());
+    QCOMPARE(openDescriptors(), before);
+    m_sender->receiveFeedback(vectorOf({{0, 1, 0.5}}));
+    QVERIFY(nothingArrives());
+}
+
+void tst_tactileFeedback::failedSendsShowOneBoxAtATime()
+{
+    m_sender->getControllerIp(QStringLiteral("127.0.0.1"));
+    const FeedbackVector tooLong = oversized();
+
+    // The first failure opens its modal box; while it is open, the canvas's
+    // tick (here a timer) goes on delivering commands that fail too. Only
+    // then are the boxes answered.
+    hxMessageBoxCatcher* catcher = nullptr;
+    int failures = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    connect(&tick, &QTimer::timeout, this, [&] {
+        if (++failures == 10) {
+            tick.stop();
+            catcher = new hxMessageBoxCatcher(this);
+        }
+        m_sender->receiveFeedback(tooLong);
+    });
+    bool firstReturned = false;
+    QTimer::singleShot(0, this, [&] {
+        tick.start();
+        m_sender->receiveFeedback(tooLong);
+        firstReturned = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(firstReturned, 10000);
+    QCOMPARE(failures, 10);
+    QCOMPARE(catcher->count(), 1);
+    QCOMPARE(catcher->last().title, QStringLiteral("UDP send Error"));
+    QCOMPARE(catcher->last().text, QStringLiteral("cannot send "));
+    QCOMPARE(catcher->last().icon, QMessageBox::Critical);
+
+    // The channel stays open and later commands go out.
+    QVERIFY(m_sender->getInit());
+    m_sender->receiveFeedback(vectorOf({{0, 1, 0.5}}));
+    QCOMPARE(nextDatagram(), QByteArray("tfb 1 [0 1 0.5 0.8]\0", 20));
+    // A failure after the box was closed is told again.
+    m_sender->receiveFeedback(tooLong);
+    QCOMPARE(catcher->count(), 2);
+    delete catcher;
+}
+
+QTEST_MAIN(tst_tactileFeedback)
+#include "tst_tactileFeedback.moc"
