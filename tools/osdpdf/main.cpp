@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -123,6 +124,9 @@ int main(int argc, char* argv[])
         writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
 
         QTextDocument document;
+        QFont font = document.defaultFont();
+        font.setPointSize(10);
+        document.setDefaultFont(font);
         document.setHtml(disclosure());
         document.print(&writer);
     }
