@@ -1,5 +1,6 @@
 #include "clxDemoDialog.h"
 #include "hxDoubleWidget.h"
+#include "hxSettingsXml.h"
 #include "hxXYZWidget.h"
 
 #include <QComboBox>
@@ -18,6 +19,9 @@
 #include <memory>
 
 namespace {
+
+using hxSettingsXml::parse;
+using hxSettingsXml::written;
 
 QGroupBox* groupTitled(QWidget* dialog, const QString& title)
 {
@@ -117,29 +121,6 @@ struct Controls
     QComboBox* boxBody;
     QComboBox* sphereBody;
 };
-
-QDomElement parse(QDomDocument& document, const QString& xml)
-{
-    const bool parsed = document.setContent(xml);
-    Q_ASSERT(parsed);
-    return document.documentElement();
-}
-
-// The attributes of the DEMO2 and DEMO3 elements that a dialog writes.
-QMap<QString, QMap<QString, QString>> written(const clxDemoDialog& dialog)
-{
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("CHIROLUX"));
-    document.appendChild(root);
-    dialog.writeXMLSettings(document, root);
-    QMap<QString, QMap<QString, QString>> result;
-    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const QDomNamedNodeMap attributes = e.attributes();
-        for (int i = 0; i < attributes.count(); ++i)
-            result[e.tagName()][attributes.item(i).nodeName()] = attributes.item(i).nodeValue();
-    }
-    return result;
-}
 
 QList<QVariant> triple(double x, double y, double z)
 {

@@ -1,4 +1,5 @@
 #include "hxGLCanvas.h"
+#include "hxSettingsXml.h"
 
 #include <QDomDocument>
 #include <QLocale>
@@ -6,28 +7,8 @@
 
 namespace {
 
-QDomElement parse(QDomDocument& document, const QString& xml)
-{
-  const bool parsed = document.setContent(xml);
-  Q_ASSERT(parsed);
-  return document.documentElement();
-}
-
-// The settings a canvas writes: attribute texts by element and attribute.
-QMap<QString, QMap<QString, QString>> written(const hxGLCanvas& canvas)
-{
-  QDomDocument document;
-  QDomElement root = document.createElement(QStringLiteral("CHIROLUX"));
-  document.appendChild(root);
-  canvas.writeXMLSettings(document, root);
-  QMap<QString, QMap<QString, QString>> result;
-  for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-    const QDomNamedNodeMap attributes = e.attributes();
-    for (int i = 0; i < attributes.count(); ++i)
-      result[e.tagName()][attributes.item(i).nodeName()] = attributes.item(i).nodeValue();
-  }
-  return result;
-}
+using hxSettingsXml::parse;
+using hxSettingsXml::written;
 
 } // namespace
 
