@@ -11,6 +11,7 @@
 #include "hxNorva.h"
 #include "hxQuaternion.h"
 #include "hxXYZWidget.h"
+#include "testHands.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -335,17 +336,9 @@ void clxWindowTest::axesBoxesShowHandAndFingerTriads()
     QFETCH(bool, fingerAxes);
 
     QVERIFY(goOnline());
-    hxNVTestServer::Hand hand = trackedHand(0);
-    for (int f = 0; f < 5; ++f) {
-        hxNVTestServer::Finger& finger = hand.fingers[f];
-        const double length = finger.outerLength + finger.middleLength + finger.innerLength;
-        if (f == 0) {
-            finger.tipRotation = hxMatrix().rotationZ(-60.0);
-            finger.tipPosition = hxVector(-60.0, 10.0, 0.0) + finger.tipRotation * hxVector(length, 0.0, 0.0);
-        } else {
-            finger.tipPosition = hxVector(length, 18.0 * f, 0.0);
-        }
-    }
+    hxNVTestServer::Hand hand = flatHand();
+    hand.id = 0;
+    hand.position = hxVector();
     QVERIFY(server->feed(hxNVTestServer::datagram(1, {hand})));
     server->norva()->pauseUpdate();
     clxGLCanvas* view = canvas();
