@@ -31,6 +31,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A node that owns the descriptor and watches it; null, with the descriptor
+// closed, when there is no memory for it.
+sk_socket* wrapDescriptor(int descriptor, uint16_t flags)
+{
+    sk_socket* created = new (std::nothrow) sk_socket;
+    if (!created) {
+        close(descriptor);
+        return nullptr;
+    }
+    created->descriptor = descriptor;
+    created->flags = flags;
+    created->watched.push_back(descriptor);
+    return created;
+}
+
 int createNode(sk_socket** node, int type, uint16_t flags)
 {
     int descriptor = socket(AF_INET, type | SOCK_CLOEXEC, 0);
@@ -42,16 +57,8 @@ int createNode(sk_socket** node, int type, uint16_t flags)
     }
     if (descriptor < 0)
         return SK_ERROR;
-    sk_socket* created = new (std::nothrow) sk_socket;
-    if (!created) {
-        close(descriptor);
-        return SK_ERROR;
-    }
-    created->descriptor = descriptor;
-    created->flags = flags;
-    created->watched.push_back(descriptor);
-    *node = created;
-    return SK_OK;
+    *node = wrapDescriptor(descriptor, flags);
+    return *node ? SK_OK : SK_ERROR;
 }
 
 // For init functions whose set-up step failed: leaves nothing open.
@@ -208,13 +215,9 @@ int acceptConnection(sk_socket* server, sk_socket** connection)
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
         return SK_ERROR;
-    sk_socket* created = new (std::nothrow) sk_socket;
-    if (!created) {
-        close(descriptor);
+    sk_socket* created = wrapDescriptor(descriptor, 0);
+    if (!created)
         return SK_ERROR;
-    }
-    created->descriptor = descriptor;
-    created->watched.push_back(descriptor);
     created->previous = server;
     created->next = server->next;
     if (server->next)
