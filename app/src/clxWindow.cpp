@@ -184,7 +184,11 @@ void clxWindow::startDemoOnceOnline(int demoID)
 
 void clxWindow::saveImageAs()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    // A missing pictures folder would leave the dialog in whatever folder
+    // it last showed.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!QDir(folder).exists())
+        folder = QDir::homePath();
     const QString name = QStringLiteral("chirolux-%1.png")
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
     QFileDialog dialog(this, tr("Save image"), QDir(folder).filePath(name), tr("PNG images (*.png)"));

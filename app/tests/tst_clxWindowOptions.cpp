@@ -61,6 +61,8 @@ private:
 void clxWindowOptionsTest::initTestCase()
 {
     Q_INIT_RESOURCE(images);
+    // The test answers Qt's own file dialog, whatever the desktop offers.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 }
 
 void clxWindowOptionsTest::init()
@@ -204,9 +206,12 @@ void clxWindowOptionsTest::saveImageProposesATimestampedPicture()
     saveImageAct->trigger();
     const QDateTime after = QDateTime::currentDateTime();
 
+    // The pictures folder, or the home folder on a desktop without one.
+    QDir pictures(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    if (!pictures.exists())
+        pictures = QDir::home();
     const QFileInfo info(proposed);
-    QCOMPARE(info.absolutePath(),
-             QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)).absolutePath());
+    QCOMPARE(info.absolutePath(), pictures.absolutePath());
     const QDateTime stamp = QDateTime::fromString(info.fileName(), "'chirolux-'yyyy-MM-dd-HHmmss'.png'");
     QVERIFY2(stamp.isValid(), qPrintable(info.fileName()));
     QVERIFY(stamp >= before.addSecs(-1) && stamp <= after);
