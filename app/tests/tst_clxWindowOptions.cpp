@@ -115,10 +115,13 @@ void clxWindowOptionsTest::startOptionsGoOnlineIntoTheDemo()
     QCOMPARE(controller.count(), 1);
     QCOMPARE(controller.first().first().toString(), QString("127.0.0.1"));
 
-    // The demo starts once only: going online again later starts none.
+    // The demo starts once only: going offline stops it, and going online
+    // again later starts none.
     server->goOffline();
+    demoStarted.clear();
     QVERIFY(server->goOnline());
-    QCOMPARE(demoStarted.count(), 1);
+    QVERIFY(demoStarted.isEmpty());
+    QVERIFY(!child<QAction>("stopDemoAct")->isEnabled());
 }
 
 void clxWindowOptionsTest::onlineAtStartWithoutServerTellsTheTimeout()
@@ -200,7 +203,7 @@ void clxWindowOptionsTest::saveImageProposesATimestampedPicture()
             return;
         proposed = dialog->selectedFiles().value(0);
         dialog->selectFile(fileName);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
     const QDateTime before = QDateTime::currentDateTime();
     saveImageAct->trigger();
