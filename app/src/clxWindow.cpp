@@ -9,21 +9,29 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QImageWriter>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cassert>
 
 namespace {
 
@@ -156,6 +164,52 @@ void clxWindow::startDemo(int demoID)
     stopDemoAct->setEnabled(demoID > 0);
 }
 
+void clxWindow::startDemoOnceOnline(int demoID)
+{
+    assert(demoID >= 1 && demoID <= 3);
+    QAction* const demoActs[] = {mirrorAct, virtualObjectAct, realObjectAct};
+    QAction* act = demoActs[demoID - 1];
+    disconnect(pendingDemo);
+    if (norva->isConnected()) {
+        act->trigger();
+        return;
+    }
+    // Made after the window's own wiring, so the demo items are enabled when
+    // it runs.
+    pendingDemo = connect(norva, &hxNorva::connected, act, [this, act] {
+        disconnect(pendingDemo);
+        act->trigger();
+    });
+}
+
+void clxWindow::saveImageAs()
+{
+    // A missing pictures folder would leave the dialog in whatever folder
+    // it last showed.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString name = QStringLiteral("chirolux-%1.png")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+    QFileDialog dialog(this, tr("Save image"), QDir(folder).filePath(name), tr("PNG images (*.png)"));
+    dialog.setObjectName(QStringLiteral("saveImageDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    if (dialog.exec() == QDialog::Accepted)
+        saveImage(dialog.selectedFiles().constFirst());
+}
+
+bool clxWindow::saveImage(const QString& fileName)
+{
+    QImageWriter writer(fileName, "png");
+    if (writer.write(canvas->grabFramebuffer()))
+        return true;
+    QMessageBox::warning(this, tr("Error"),
+                         tr("Could not save the image as %1:\n%2")
+                             .arg(QDir::toNativeSeparators(fileName), writer.errorString()));
+    return false;
+}
+
 void clxWindow::createDialogs()
 {
     demoDialog = new clxDemoDialog(this);
@@ -178,6 +232,8 @@ void clxWindow::createActions()
 
     fullscreenAct = makeAction(tr("&Fullscreen"), tr("Alt+Return"), nullptr,
                                tr("Toggle fullscreen mode"), "fullscreenAct");
+    saveImageAct = makeAction(tr("&Save image..."), tr("Ctrl+S"), nullptr,
+                              tr("Save the 3D view as a PNG image"), "saveImageAct");
     quitAct = makeAction(tr("&Quit"), tr("Ctrl+Q"), ":/images/icons/quit.png",
                          tr("Exit the application"), "quitAct");
     stopDemoAct = makeAction(tr("&Stop current demo"), tr("Esc"), nullptr,
@@ -355,6 +411,7 @@ void clxWindow::createMenus()
 {
     fileMenu = menuBar()->addMenu(tr("&File"));
     fileMenu->addAction(fullscreenAct);
+    fileMenu->addAction(saveImageAct);
     fileMenu->addAction(quitAct);
 
     demoMenu = menuBar()->addMenu(tr("&Demo"));
@@ -421,6 +478,7 @@ void clxWindow::connectWidgets()
     connect(quitButton, &QPushButton::clicked, this, &clxWindow::close);
     connect(quitAct, &QAction::triggered, this, &clxWindow::close);
     connect(fullscreenAct, &QAction::triggered, this, &clxWindow::toggleFullScreen);
+    connect(saveImageAct, &QAction::triggered, this, &clxWindow::saveImageAs);
     connect(norva, &hxNorva::tfb_enable, this, &clxWindow::set_tfb_enable);
 }
 

@@ -29,6 +29,12 @@ public:
     explicit clxWindow(QWidget* parent = nullptr);
     ~clxWindow() override;
 
+    // Starts demo 1, 2 or 3 as its Demo menu item does, now when online,
+    // else as soon as the program is.
+    void startDemoOnceOnline(int demoID);
+    // Writes the 3D view as a PNG; a failure is shown in a warning box.
+    bool saveImage(const QString& fileName);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -45,6 +51,7 @@ private slots:
     void setViewTop();
     void setViewThumb();
     void startDemo(int demoID);
+    void saveImageAs();
 
 private:
     void createGLCanvas();
@@ -102,6 +109,7 @@ private:
     QMenu* applicationMenu;
 
     QAction* fullscreenAct;
+    QAction* saveImageAct;
     QAction* quitAct;
     QAction* stopDemoAct;
     QAction* mirrorAct;
@@ -112,6 +120,7 @@ private:
     QAction* aboutAct;
 
     bool tfbEnabled;
+    QMetaObject::Connection pendingDemo;
     // The indicator's two pictures, loaded once: it changes with every frame.
     QPixmap visiblePixmap;
     QPixmap notVisiblePixmap;

@@ -1,10 +1,13 @@
 // Entry point: the Qt application with the names that decide where the
-// preferences live, and the main window.
+// preferences live, the start options, and the main window.
 
+#include "clxStartOptions.h"
 #include "clxWindow.h"
 #include "hxGLCanvas.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -18,9 +21,17 @@ int main(int argc, char* argv[])
         QCoreApplication::setApplicationName(QStringLiteral("Chirolux"));
         QCoreApplication::setOrganizationName(QStringLiteral("Velmar"));
 
-        clxWindow window;
-        window.show();
-        result = application.exec();
+        // Qt has taken its own options (-platform and the like) by now.
+        clxStartOptions options;
+        result = options.parse(QCoreApplication::arguments());
+        std::fputs(options.output().toLocal8Bit().constData(), stdout);
+        std::fputs(options.errorOutput().toLocal8Bit().constData(), stderr);
+        if (result == clxStartOptions::Run) {
+            clxWindow window;
+            window.show();
+            options.apply(window);
+            result = application.exec();
+        }
     }
     Q_CLEANUP_RESOURCE(images);
     return result;

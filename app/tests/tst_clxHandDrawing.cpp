@@ -88,30 +88,6 @@ private:
     GLint viewport[4];
 };
 
-const QColor fingerColors[5] = {QColor(128, 128, 255), QColor(255, 76, 76), QColor(0, 204, 51),
-                                QColor(204, 204, 51), QColor(204, 204, 204)};
-constexpr int palm = 0;
-constexpr int background = -1;
-constexpr int other = -2;
-
-// Which finger colour a lit pixel shows: lighting scales a colour (and clips
-// it at full intensity), so colours are compared by their proportions.
-int fingerOfPixel(QRgb pixel)
-{
-    const double peak = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
-    if (peak < 8.0)
-        return background;
-    for (int f = 0; f < 5; ++f) {
-        const QColor& c = fingerColors[f];
-        const double cPeak = std::max({c.red(), c.green(), c.blue()});
-        const double d = std::fabs(qRed(pixel) / peak - c.red() / cPeak)
-            + std::fabs(qGreen(pixel) / peak - c.green() / cPeak) + std::fabs(qBlue(pixel) / peak - c.blue() / cPeak);
-        if (d < 0.3)
-            return f;
-    }
-    return other;
-}
-
 // Pure red, green or blue: the colours of coordinate axes, never of a hand
 // (whose most saturated colours still mix in a quarter of another channel).
 bool isAxisPixel(QRgb pixel)

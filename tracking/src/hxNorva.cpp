@@ -130,6 +130,7 @@ hxNorva::hxNorva()
 
     // connect() and disconnect() are slots of this class and hide QObject's.
     QObject::connect(m_silenceTimer, &QTimer::timeout, this, &hxNorva::clearSilentFrame);
+    QObject::connect(m_connectionDialog, &QDialog::accepted, this, &hxNorva::dropChangedRunSettings);
     QObject::connect(m_connectionDialog, &QDialog::accepted, this, &hxNorva::connect);
     QObject::connect(m_progressDialog, &QDialog::rejected, m_thread, &hxNVThread::stop);
     QObject::connect(m_thread, &hxNVThread::connected, this, &hxNorva::setConnected);
@@ -166,6 +167,8 @@ bool hxNorva::readXMLSettings(const QDomElement& element)
 {
     if (element.tagName() != QLatin1String("SERVER"))
         return false;
+    m_runDataPort.clear();
+    m_runControllerIp.clear();
     m_connectionDialog->setDataPortString(element.attribute(QStringLiteral("DATAPORT"), QStringLiteral("9000")));
     m_connectionDialog->setConnectionTfbString(element.attribute(QStringLiteral("TACTILE"), QStringLiteral("false")));
     m_connectionDialog->setControllerIp(element.attribute(QStringLiteral("CONTROLLERIP"),
@@ -176,15 +179,65 @@ bool hxNorva::readXMLSettings(const QDomElement& element)
 void hxNorva::writeXMLSettings(QDomDocument& document, QDomElement& parent) const
 {
     QDomElement server = document.createElement(QStringLiteral("SERVER"));
-    server.setAttribute(QStringLiteral("DATAPORT"), m_connectionDialog->getDataPortString());
-    server.setAttribute(QStringLiteral("TACTILE"), m_connectionDialog->getConnectionTfbString());
-    server.setAttribute(QStringLiteral("CONTROLLERIP"), m_connectionDialog->getControllerIpString());
+    const bool runPort = !m_runDataPort.isEmpty();
+    const bool runController = !m_runControllerIp.isEmpty();
+    server.setAttribute(QStringLiteral("DATAPORT"),
+                        runPort ? m_storedDataPort : m_connectionDialog->getDataPortString());
+    server.setAttribute(QStringLiteral("TACTILE"),
+                        runController ? m_storedTfb : m_connectionDialog->getConnectionTfbString());
+    server.setAttribute(QStringLiteral("CONTROLLERIP"),
+                        runController ? m_storedControllerIp : m_connectionDialog->getControllerIpString());
     parent.appendChild(server);
+}
+
+void hxNorva::setRunDataPort(int port)
+{
+    if (m_runDataPort.isEmpty())
+        m_storedDataPort = m_connectionDialog->getDataPortString();
+    m_runDataPort = QString::number(port);
+    m_connectionDialog->setDataPortString(m_runDataPort);
+}
+
+void hxNorva::setRunController(const QString& ip)
+{
+    assert(!ip.isEmpty());
+    if (m_runControllerIp.isEmpty()) {
+        m_storedTfb = m_connectionDialog->getConnectionTfbString();
+        m_storedControllerIp = m_connectionDialog->getControllerIpString();
+    }
+    m_runControllerIp = ip;
+    m_connectionDialog->setConnectionTfb(true);
+    m_connectionDialog->setControllerIp(ip);
+}
+
+void hxNorva::dropChangedRunSettings()
+{
+    // A value the user changed in the dialog is the user's setting now, and
+    // the preferences take it.
+    if (m_connectionDialog->getDataPortString() != m_runDataPort)
+        m_runDataPort.clear();
+    if (!m_connectionDialog->getConnectionTfb() || m_connectionDialog->getControllerIpString() != m_runControllerIp)
+        m_runControllerIp.clear();
 }
 
 void hxNorva::showConnectionDialog()
 {
     m_connectionDialog->exec();
+    announceTactileFeedback();
+}
+
+void hxNorva::goOnline()
+{
+    // The dialog's OK checks the values and, when they pass, accepts it
+    // without showing it, which goes on as a user's OK does.
+    m_connectionDialog->setResult(QDialog::Rejected);
+    m_connectionDialog->clickOk();
+    if (m_connectionDialog->result() == QDialog::Accepted)
+        announceTactileFeedback();
+}
+
+void hxNorva::announceTactileFeedback()
+{
     const bool tfb = m_connectionDialog->getConnectionTfb();
     emit tfb_enable(tfb);
     if (tfb)

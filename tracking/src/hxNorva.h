@@ -51,8 +51,16 @@ public:
     bool isConnected() const;
     hxNVConnectionDialog* getConnectionDialog() const;
 
+    // Reading the preferences ends any run-only settings.
     bool readXMLSettings(const QDomElement& element);
     void writeXMLSettings(QDomDocument& document, QDomElement& parent) const;
+
+    // Connection settings for this run only: the connection dialog shows them
+    // and going online uses them, while the preferences keep the stored
+    // values until the user accepts the dialog with another value for that
+    // setting. The controller address switches tactile feedback on.
+    void setRunDataPort(int port);
+    void setRunController(const QString& ip);
 
     int getNbBody() const;
     int getNbBodyCal() const;
@@ -135,6 +143,10 @@ signals:
 
 public slots:
     void showConnectionDialog();
+    // Goes online with the settings as they stand, as if the user had
+    // accepted the connection dialog unchanged: the same checks, progress
+    // box and messages.
+    void goOnline();
     void connect();
     void disconnect();
     bool update();
@@ -146,6 +158,8 @@ protected slots:
 
 private:
     hxNorva();
+    void announceTactileFeedback();
+    void dropChangedRunSettings();
     void stopWorker();
     void clearRecords();
     void clearSilentFrame();
@@ -163,6 +177,13 @@ private:
     QSocketNotifier* m_notifier;
     QTimer* m_silenceTimer;
     norvalib_handle* m_handle;
+
+    // Run-only values (empty when none) and the stored values they shadow.
+    QString m_runDataPort;
+    QString m_storedDataPort;
+    QString m_runControllerIp;
+    QString m_storedTfb;
+    QString m_storedControllerIp;
 
     uint32_t m_frame;
     double m_timestamp;

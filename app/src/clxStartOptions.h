@@ -1,0 +1,49 @@
+// The viewer's command line: what this run alone should do differently
+// (another data port, going online at once, a demo to start, tactile
+// feedback to a given controller). Parsing only reads the arguments, so it
+// can be checked without starting the program; apply() hands the options to
+// the window and the tracking facade, which keep them out of the preferences.
+#ifndef CLXSTARTOPTIONS_H
+#define CLXSTARTOPTIONS_H
+
+#include <QString>
+#include <QStringList>
+
+class clxWindow;
+
+class clxStartOptions
+{
+public:
+    // parse() results: the program runs on, or ends with this exit code.
+    enum { Run = -1, Success = 0, UsageError = 2 };
+
+    // `arguments` as QCoreApplication::arguments() gives them after Qt took
+    // its own: the program first. Help, version and error texts are left in
+    // output() and errorOutput() for the caller to print.
+    int parse(const QStringList& arguments);
+
+    const QString& output() const { return m_output; }
+    const QString& errorOutput() const { return m_errorOutput; }
+
+    // -1 when the stored port applies.
+    int port() const { return m_port; }
+    bool online() const { return m_online; }
+    // 0 when no demo starts by itself.
+    int demo() const { return m_demo; }
+    // Empty when the stored tactile feedback setting applies.
+    const QString& controller() const { return m_controller; }
+
+    void apply(clxWindow& window) const;
+
+private:
+    int usageError(const QString& message);
+
+    QString m_output;
+    QString m_errorOutput;
+    int m_port = -1;
+    bool m_online = false;
+    int m_demo = 0;
+    QString m_controller;
+};
+
+#endif // CLXSTARTOPTIONS_H

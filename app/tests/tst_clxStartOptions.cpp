@@ -1,0 +1,150 @@
+// The viewer's start options: what each accepted command line asks for, the
+// usage errors with their exit code, and the real program refusing bad
+// values before it opens any window.
+
+#include "clxStartOptions.h"
+
+#include <QProcess>
+#include <QTest>
+
+class clxStartOptionsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void acceptedLines_data();
+    void acceptedLines();
+    void usageErrors_data();
+    void usageErrors();
+    void helpAndVersion_data();
+    void helpAndVersion();
+    void programRefusesBadValues_data();
+    void programRefusesBadValues();
+};
+
+void clxStartOptionsTest::acceptedLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<int>("demo");
+    QTest::addColumn<QString>("controller");
+
+    QTest::newRow("none") << QStringList() << -1 << false << 0 << QString();
+    QTest::newRow("everything") << QStringList{"--port", "7000", "--online", "--demo", "2", "--controller", "127.0.0.1"}
+                                << 7000 << true << 2 << "127.0.0.1";
+    QTest::newRow("value after =") << QStringList{"--port=65535", "--demo=3"} << 65535 << false << 3 << QString();
+    QTest::newRow("port 0: the system chooses") << QStringList{"--port", "0"} << 0 << false << 0 << QString();
+    QTest::newRow("demo 1") << QStringList{"--demo", "1"} << -1 << false << 1 << QString();
+    QTest::newRow("controller host name") << QStringList{"--controller", "localhost"} << -1 << false << 0
+                                          << "localhost";
+}
+
+void clxStartOptionsTest::acceptedLines()
+{
+    QFETCH(QStringList, arguments);
+    arguments.prepend("chirolux");
+    clxStartOptions options;
+    QCOMPARE(options.parse(arguments), int(clxStartOptions::Run));
+    QCOMPARE(options.errorOutput(), QString());
+    QCOMPARE(options.output(), QString());
+    QTEST(options.port(), "port");
+    QTEST(options.online(), "online");
+    QTEST(options.demo(), "demo");
+    QTEST(options.controller(), "controller");
+}
+
+void clxStartOptionsTest::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("port too high") << QStringList{"--port", "65536"}
+                                   << "--port wants a port number from 0 to 65535, not \"65536\"";
+    QTest::newRow("port negative") << QStringList{"--port=-1"}
+                                   << "--port wants a port number from 0 to 65535, not \"-1\"";
+    QTest::newRow("port not a number") << QStringList{"--port", "data"}
+                                       << "--port wants a port number from 0 to 65535, not \"data\"";
+    QTest::newRow("port missing") << QStringList{"--port"} << "Missing value after '--port'.";
+    QTest::newRow("demo 0") << QStringList{"--demo", "0"} << "--demo wants 1, 2 or 3, not \"0\"";
+    QTest::newRow("demo 4") << QStringList{"--demo", "4"} << "--demo wants 1, 2 or 3, not \"4\"";
+    QTest::newRow("demo by name") << QStringList{"--demo", "mirror"} << "--demo wants 1, 2 or 3, not \"mirror\"";
+    QTest::newRow("empty controller") << QStringList{"--controller", ""}
+                                      << "--controller wants the controller's address";
+    QTest::newRow("blank controller") << QStringList{"--controller", "  "}
+                                      << "--controller wants the controller's address";
+    QTest::newRow("unknown option") << QStringList{"--offline"} << "Unknown option 'offline'.";
+    QTest::newRow("stray argument") << QStringList{"--online", "2"} << "unexpected argument \"2\"";
+}
+
+void clxStartOptionsTest::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    arguments.prepend("chirolux");
+    clxStartOptions options;
+    QCOMPARE(options.parse(arguments), int(clxStartOptions::UsageError));
+    QCOMPARE(options.errorOutput(), "chirolux: " + message + "\nTry 'chirolux --help'.\n");
+    QCOMPARE(options.output(), QString());
+}
+
+void clxStartOptionsTest::helpAndVersion_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("--version") << "--version" << QStringList{"chirolux 1.2.2\n"};
+    QTest::newRow("--help") << "--help"
+                            << QStringList{"--port <port>", "--online", "--demo <number>", "--controller <address>",
+                                           "--version", "this run only"};
+    QTest::newRow("-h") << "-h" << QStringList{"--port <port>"};
+}
+
+void clxStartOptionsTest::helpAndVersion()
+{
+    QFETCH(QString, option);
+    QFETCH(QStringList, expected);
+    clxStartOptions options;
+    // Help and version win over the values beside them, even bad ones.
+    QCOMPARE(options.parse({"chirolux", "--port", "x", option}), int(clxStartOptions::Success));
+    QCOMPARE(options.errorOutput(), QString());
+    for (const QString& text : expected)
+        QVERIFY2(options.output().contains(text), qPrintable(options.output()));
+}
+
+void clxStartOptionsTest::programRefusesBadValues_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("standardOutput");
+    QTest::addColumn<QByteArray>("standardError");
+
+    QTest::newRow("bad port") << QStringList{"--port", "70000", "--online"} << 2 << QByteArray()
+                              << QByteArray("chirolux: --port wants a port number from 0 to 65535, not \"70000\"\n"
+                                            "Try 'chirolux --help'.\n");
+    QTest::newRow("bad demo") << QStringList{"--demo", "9"} << 2 << QByteArray()
+                              << QByteArray("chirolux: --demo wants 1, 2 or 3, not \"9\"\nTry 'chirolux --help'.\n");
+    QTest::newRow("unknown option") << QStringList{"--fast"} << 2 << QByteArray()
+                                    << QByteArray("chirolux: Unknown option 'fast'.\nTry 'chirolux --help'.\n");
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("chirolux 1.2.2\n") << QByteArray();
+}
+
+void clxStartOptionsTest::programRefusesBadValues()
+{
+    QFETCH(QStringList, arguments);
+    QProcess program;
+    // Qt's own options pass through to Qt; without a display of its own the
+    // program cannot open a window even by mistake.
+    program.start(CHIROLUX_PROGRAM, QStringList{"-platform", "offscreen"} + arguments);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QTEST(program.exitCode(), "exitCode");
+    QTEST(program.readAllStandardOutput(), "standardOutput");
+    // Qt may warn about the session ahead of the program's own message.
+    QFETCH(QByteArray, standardError);
+    const QByteArray written = program.readAllStandardError();
+    QVERIFY2(written.endsWith(standardError), written.constData());
+}
+
+QTEST_GUILESS_MAIN(clxStartOptionsTest)
+#include "tst_clxStartOptions.moc"
