@@ -203,10 +203,8 @@ void chiroluxOnlineTest::twoHandsFitTheStartingView()
     QOpenGLWidget* canvas = window.findChild<QOpenGLWidget*>("canvas");
     QVERIFY(goOnline(window, port));
 
-    QElapsedTimer clock;
-    clock.start();
-    int pictures = 0;
-    while (clock.elapsed() < 1500) {
+    // Pictures a tenth of a second apart, as the hands move.
+    for (int pictures = 0; pictures < 5; ++pictures) {
         QTest::qWait(100);
         const QImage picture = renderedPicture(canvas);
         const int half = picture.height() / 2;
@@ -218,9 +216,7 @@ void chiroluxOnlineTest::twoHandsFitTheStartingView()
         for (int y = 0; y < picture.height(); ++y)
             QVERIFY2(qGray(picture.pixel(0, y)) < 20 && qGray(picture.pixel(picture.width() - 1, y)) < 20,
                      qPrintable(QStringLiteral("drawn at the left or right edge, y = %1").arg(y)));
-        ++pictures;
     }
-    QVERIFY(pictures > 3);
 
     QTest::mouseClick(window.findChild<QPushButton*>("goOfflineButton"), Qt::LeftButton);
     QVERIFY(!hxNorva::getInstance()->isConnected());

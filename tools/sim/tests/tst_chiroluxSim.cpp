@@ -362,7 +362,10 @@ void tst_chiroluxSim::replayKeepsDatagramsOfOneTimeApart()
 
     SimRun replay({QStringLiteral("replay"), QStringLiteral("--loop"), QStringLiteral("--port"),
                    QString::number(m_receiver->port()), file});
-    const QVector<Arrival> arrivals = m_receiver->receive(100000, 400);
+    // Counting starts with the first datagram, however long the program
+    // takes to start.
+    QVector<Arrival> arrivals = m_receiver->receive(1);
+    arrivals += m_receiver->receive(100000, 400);
     replay.interrupt();
     QVERIFY(replay.finish(5000));
     QCOMPARE(replay.process.exitCode(), 0);
