@@ -20,8 +20,12 @@ corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
 cp "$root"/fuzz/corpus/* "$corpus"/
 
+# The tracking facade receives into 10000 bytes and the library decodes at
+# most that less two, so inputs may grow as long as the longest datagram.
+max_len=9998
+
 log="$build/fuzz.log"
-if ! "$build/norvalib_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+if ! "$build/norvalib_fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
      -dict="$root/fuzz/norvalib.dict" -artifact_prefix="$build/" -print_final_stats=1 \
      "$corpus" >"$log" 2>&1; then
   tail -n 40 "$log" >&2

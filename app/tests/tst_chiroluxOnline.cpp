@@ -113,6 +113,31 @@ QImage renderedPicture(QOpenGLWidget* canvas)
     return picture.mirrored();
 }
 
+// The user types the port into the dialog that Go Online opens and presses
+// OK; true once the facade is online.
+bool goOnline(clxWindow& window, quint16 port)
+{
+    hxNVConnectionDialog* dialog = hxNorva::getInstance()->getConnectionDialog();
+    bool answered = false;
+    std::function<void()> answer = [&]() {
+        if (!dialog->isVisible()) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        QLineEdit* portField = dialog->findChildren<QLineEdit*>().value(0);
+        portField->selectAll();
+        QTest::keyClicks(portField, QString::number(port));
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == "OK")
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        answered = true;
+    };
+    QTimer::singleShot(0, answer);
+    QTest::mouseClick(window.findChild<QPushButton*>("goOnlineButton"), Qt::LeftButton);
+    return answered && QTest::qWaitFor([]() { return hxNorva::getInstance()->isConnected(); }, 5000);
+}
+
 } // namespace
 
 class chiroluxOnlineTest : public QObject
@@ -125,6 +150,7 @@ public:
 private slots:
     void initTestCase();
     void simulatedHandAppearsOnlineAndLeavesOffline();
+    void twoHandsFitTheStartingView();
 };
 
 void chiroluxOnlineTest::initTestCase()
@@ -146,29 +172,7 @@ void chiroluxOnlineTest::simulatedHandAppearsOnlineAndLeavesOffline()
     QVERIFY(canvas);
     QCOMPARE(countFingerPixels(renderedPicture(canvas)).total(), 0);
 
-    // The user types the port into the dialog that Go Online opens and
-    // presses OK.
-    hxNorva* norva = hxNorva::getInstance();
-    hxNVConnectionDialog* dialog = norva->getConnectionDialog();
-    bool answered = false;
-    std::function<void()> answer = [&]() {
-        if (!dialog->isVisible()) {
-            QTimer::singleShot(20, answer);
-            return;
-        }
-        QLineEdit* portField = dialog->findChildren<QLineEdit*>().value(0);
-        portField->selectAll();
-        QTest::keyClicks(portField, QString::number(port));
-        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-            if (button->text() == "OK")
-                QTest::mouseClick(button, Qt::LeftButton);
-        }
-        answered = true;
-    };
-    QTimer::singleShot(0, answer);
-    QTest::mouseClick(window.findChild<QPushButton*>("goOnlineButton"), Qt::LeftButton);
-    QVERIFY(answered);
-    QTRY_VERIFY_WITH_TIMEOUT(norva->isConnected(), 5000);
+    QVERIFY(goOnline(window, port));
 
     // Snap the view onto the hand from above, at once.
     window.findChild<QDoubleSpinBox*>("delaySpinBox")->setValue(0.0);
@@ -184,8 +188,42 @@ void chiroluxOnlineTest::simulatedHandAppearsOnlineAndLeavesOffline()
     // of the event loop). Without that redraw the last online picture would
     // stay.
     QTest::mouseClick(window.findChild<QPushButton*>("goOfflineButton"), Qt::LeftButton);
-    QVERIFY(!norva->isConnected());
+    QVERIFY(!hxNorva::getInstance()->isConnected());
     QTRY_COMPARE(countFingerPixels(renderedPicture(canvas)).total(), 0);
+}
+
+// Both simulated hands lie whole inside the view the program starts with:
+// each shows its finger tips, and nothing drawn touches the canvas's edge.
+void chiroluxOnlineTest::twoHandsFitTheStartingView()
+{
+    const quint16 port = freePort();
+    QVERIFY(port != 0);
+    ScenarioSender sender(simScenario::TwoHands, port);
+    sender.start();
+
+    clxWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QOpenGLWidget* canvas = window.findChild<QOpenGLWidget*>("canvas");
+    QVERIFY(goOnline(window, port));
+
+    // Pictures a tenth of a second apart, as the hands move.
+    for (int pictures = 0; pictures < 5; ++pictures) {
+        QTest::qWait(100);
+        const QImage picture = renderedPicture(canvas);
+        const int half = picture.height() / 2;
+        QVERIFY(countFingerPixels(picture.copy(0, 0, picture.width(), half)).total() > 20);
+        QVERIFY(countFingerPixels(picture.copy(0, half, picture.width(), picture.height() - half)).total() > 20);
+        for (int x = 0; x < picture.width(); ++x)
+            QVERIFY2(qGray(picture.pixel(x, 0)) < 20 && qGray(picture.pixel(x, picture.height() - 1)) < 20,
+                     qPrintable(QStringLiteral("drawn at the top or bottom edge, x = %1").arg(x)));
+        for (int y = 0; y < picture.height(); ++y)
+            QVERIFY2(qGray(picture.pixel(0, y)) < 20 && qGray(picture.pixel(picture.width() - 1, y)) < 20,
+                     qPrintable(QStringLiteral("drawn at the left or right edge, y = %1").arg(y)));
+    }
+
+    QTest::mouseClick(window.findChild<QPushButton*>("goOfflineButton"), Qt::LeftButton);
+    QVERIFY(!hxNorva::getInstance()->isConnected());
 }
 
 QTEST_MAIN(chiroluxOnlineTest)

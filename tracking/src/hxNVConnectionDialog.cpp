@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -19,6 +20,14 @@ namespace {
 
 constexpr int maxDataPort = 65535;
 constexpr int idEntryCount = 20;
+
+// Whether `text` reads as a decimal integer of any size, as opposed to text
+// that reads as no number at all.
+bool isDecimalInteger(const QString& text)
+{
+    static const QRegularExpression integer(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+    return integer.match(text).hasMatch();
+}
 
 QSpacerItem* createSelectorSpacer()
 {
@@ -187,10 +196,13 @@ void hxNVConnectionDialog::clickOk()
     }
     // The field lets a number above the port range stand while it is typed,
     // and the library takes a 16-bit port: refuse it here rather than let it
-    // wrap to another port. Text that reads as no number (possible only from
-    // the preferences) goes on as port 0, where the system picks the port.
-    const int value = getDataPort();
-    if (value < 0 || value > maxDataPort) {
+    // wrap to another port. A number too large for an int reads as 0 as well,
+    // so the range is judged on the text. Text that reads as no number
+    // (possible only from the preferences) goes on as port 0, where the
+    // system picks the port.
+    bool fitsInt = false;
+    const int value = port.toInt(&fitsInt, 10);
+    if (isDecimalInteger(port) && (!fitsInt || value < 0 || value > maxDataPort)) {
         warn(tr("Please set a port between 0 and %1\n").arg(maxDataPort), m_dataPortEdit);
         return;
     }

@@ -149,8 +149,18 @@ void tst_hxNVConnectionDialog::okValidatesInput_data()
                                           << QStringLiteral("Please set a port between 0 and 65535\n") << 0;
     QTest::newRow("negative port from the preferences")
         << QStringLiteral("-5") << false << QString() << QStringLiteral("Please set a port between 0 and 65535\n") << 0;
+    // Numbers beyond an int read as 0 when converted; they are refused all the same.
+    QTest::newRow("port of 2^32 from the preferences") << QStringLiteral("4294967296") << false << QString()
+                                                       << QStringLiteral("Please set a port between 0 and 65535\n") << 0;
+    QTest::newRow("port beyond every integer type")
+        << QStringLiteral("123456789012345678901234567890") << false << QString()
+        << QStringLiteral("Please set a port between 0 and 65535\n") << 0;
+    QTest::newRow("port below the smallest int") << QStringLiteral("-2147483649") << false << QString()
+                                                 << QStringLiteral("Please set a port between 0 and 65535\n") << 0;
+    QTest::newRow("port with a sign and blanks") << QStringLiteral(" +6001 ") << false << QString() << QString() << -1;
     // Reads as port 0: the library binds a port of the system's choosing.
     QTest::newRow("port text that is no number") << QStringLiteral("port") << false << QString() << QString() << -1;
+    QTest::newRow("digits followed by text") << QStringLiteral("70000x") << false << QString() << QString() << -1;
     QTest::newRow("empty address with tactile feedback")
         << QStringLiteral("6001") << true << QString() << QStringLiteral("Please set the ip of the controller\n") << 1;
 }

@@ -11,7 +11,9 @@ class simStopSignal;
 int simSendCommand(const QStringList& arguments, simStopSignal& stop);
 // Stores the datagrams arriving on a port with their arrival times.
 int simRecordCommand(const QStringList& arguments, simStopSignal& stop);
-// Sends a recording again with its timing.
+// Sends a recording again with its timing, never two datagrams closer than
+// minimumReplayIntervalUs.
+constexpr long long minimumReplayIntervalUs = 1000;
 int simReplayCommand(const QStringList& arguments, simStopSignal& stop);
 // Prints and checks the tactile feedback commands sent to the controller.
 int simControllerCommand(const QStringList& arguments, simStopSignal& stop);

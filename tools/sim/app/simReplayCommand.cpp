@@ -6,6 +6,8 @@
 
 #include <simRecording.h>
 
+#include <algorithm>
+
 int simReplayCommand(const QStringList& arguments, simStopSignal& stop)
 {
     simCommandLine line(QStringLiteral("replay"),
@@ -47,16 +49,22 @@ int simReplayCommand(const QStringList& arguments, simStopSignal& stop)
     // the rate stays steady across the seam.
     const qint64 lastUs = datagrams.last().timeUs;
     const qint64 loopUs = lastUs + (datagrams.size() > 1 ? lastUs / (datagrams.size() - 1) : 1000000 / 60);
+    // Datagrams recorded at one time (or sped up beyond reason) still go out
+    // at least this far apart, so that a loop cannot flood the receiver.
+    const auto minimumInterval = std::chrono::duration_cast<simStopSignal::Clock::duration>(
+        std::chrono::microseconds(minimumReplayIntervalUs));
     const simStopSignal::Clock::time_point start = simStopSignal::Clock::now();
+    simStopSignal::Clock::time_point lastSent = start - minimumInterval;
     simProgress progress(QStringLiteral("replayed"));
     qint64 sent = 0;
     for (qint64 loopStartUs = 0; !stop.stopped(); loopStartUs += loopUs) {
         for (const simRecordedDatagram& datagram : datagrams) {
-            const auto due = start + std::chrono::duration_cast<simStopSignal::Clock::duration>(
-                                         std::chrono::duration<double, std::micro>(
-                                             double(loopStartUs + datagram.timeUs) / factor));
-            if (stop.waitUntil(-1, due) == simStopSignal::Stopped)
+            const auto recordedDue = start + std::chrono::duration_cast<simStopSignal::Clock::duration>(
+                                                 std::chrono::duration<double, std::micro>(
+                                                     double(loopStartUs + datagram.timeUs) / factor));
+            if (stop.waitUntil(-1, std::max(recordedDue, lastSent + minimumInterval)) == simStopSignal::Stopped)
                 break;
+            lastSent = simStopSignal::Clock::now();
             if (!socket.sendTo(destination, datagram.data, &error)) {
                 progress.finish();
                 return line.failure(error);

@@ -51,6 +51,14 @@ double pathProgress(double seconds)
     return std::floor(seconds / simScenario::graspCycle) + ramp(t, closedFrom, closedUntil);
 }
 
+// The two hands of two-hands lie side by side across the starting view (the
+// viewer looks down on the room origin from 400 mm above it) and move along
+// half the single hand's path without its sideways part, so that both stay
+// whole in that view and clear of each other; they also float lower, where
+// the view is wider.
+const hxVector twoHandsOffset(-10.0, -62.0, -30.0);
+const hxVector twoHandsReach(0.5, 0.0, 0.5);
+
 const hxVector floorMarkers[] = {
     hxVector(300.0, 0.0, 0.0),
     hxVector(-150.0, 260.0, 0.0),
@@ -125,17 +133,17 @@ simFrame simScenario::frameAt(double seconds) const
     frame.calibratedBodies = 1;
     switch (m_kind) {
     case Grasp:
-        frame.hands.append(graspHand(seconds, 0.0));
+        frame.hands.append(graspHand(seconds, hxVector(), hxVector(1.0, 1.0, 1.0)));
         frame.bodies.append(boxPassingThrough(frame.hands.first(), seconds));
         break;
     case TwoHands: {
-        frame.hands.append(graspHand(seconds, -100.0));
+        frame.hands.append(graspHand(seconds, twoHandsOffset, twoHandsReach));
         frame.bodies.append(boxPassingThrough(frame.hands.first(), seconds));
         // The mirror image through the room's x-z plane of the right hand
         // half a cycle later. Mirroring the room (M) and the hand through its
         // palm plane (S) keeps both frames right-handed: pose' = M * pose * S.
         const double later = seconds + 0.5 * graspCycle;
-        const hxMatrix pose = hxMatrix().scaling(1.0, -1.0, 1.0) * graspPose(later, -100.0)
+        const hxMatrix pose = hxMatrix().scaling(1.0, -1.0, 1.0) * graspPose(later, twoHandsOffset, twoHandsReach)
                             * hxMatrix().scaling(1.0, 1.0, -1.0);
         frame.hands.append(handInPose(1, 0, pose, graspFingers(later)));
         break;
@@ -148,7 +156,7 @@ simFrame simScenario::frameAt(double seconds) const
         break;
     }
     case Static:
-        frame.hands.append(graspHand(0.0, 0.0));
+        frame.hands.append(graspHand(0.0, hxVector(), hxVector(1.0, 1.0, 1.0)));
         frame.bodies.append(boxPassingThrough(frame.hands.first(), 0.5 * (closedFrom + closedUntil)));
         break;
     }
@@ -184,12 +192,12 @@ simHandState simScenario::handInPose(quint32 id, int side, const hxMatrix& pose,
     return hand;
 }
 
-hxMatrix simScenario::graspPose(double seconds, double offsetY)
+hxMatrix simScenario::graspPose(double seconds, const hxVector& offset, const hxVector& reach)
 {
     const double u = pathProgress(seconds);
     const double a = 0.5 * hxPi * u; // one figure of eight every four cycles
-    const hxVector position(60.0 * std::sin(a), offsetY + 40.0 * std::sin(2.0 * a),
-                            70.0 + 15.0 * std::sin(a + 0.7));
+    const hxVector position = offset + hxVector(0.0, 0.0, 70.0)
+                            + hxVector(60.0 * std::sin(a), 40.0 * std::sin(2.0 * a), 15.0 * std::sin(a + 0.7)) * reach;
     const double yaw = 20.0 * std::sin(a);
     const double roll = 10.0 * std::sin(2.0 * a);
     // Palm down: the right hand's palm side (+z) faces the floor.
@@ -210,9 +218,9 @@ simHandPose simScenario::graspFingers(double seconds) const
     return fingers;
 }
 
-simHandState simScenario::graspHand(double seconds, double offsetY) const
+simHandState simScenario::graspHand(double seconds, const hxVector& offset, const hxVector& reach) const
 {
-    return handInPose(0, 1, graspPose(seconds, offsetY), graspFingers(seconds));
+    return handInPose(0, 1, graspPose(seconds, offset, reach), graspFingers(seconds));
 }
 
 simHandState simScenario::waveHand(double seconds) const

@@ -21,8 +21,10 @@
 //   between the thumb and index finger, aligned with the hand, during the
 //   middle of every hold. Three markers stand on the floor and one rides on
 //   the box.
-// - two-hands: the grasp scene with the right hand 100 mm toward -y and its
-//   mirror image, a left hand (ID 1) 100 mm toward +y, half a cycle later.
+// - two-hands: the grasp scene with the right hand 62 mm toward -y and 30 mm
+//   lower, moving
+//   along half the path without its sideways part, and its mirror image, a
+//   left hand (ID 1) 62 mm toward +y, half a cycle later.
 // - wave: the right hand raised with open, spread fingers, waving about the
 //   wrist once every 1.6 s; the box turns slowly on the floor.
 // - static: the grasp scene frozen at its start: open hand, box between the
@@ -68,10 +70,11 @@ public:
     static double graspClosure(double seconds);
 
 private:
-    // The right hand of the grasp cycle at `seconds`, offset across the room.
-    static hxMatrix graspPose(double seconds, double offsetY);
+    // The right hand of the grasp cycle at `seconds`, moved by `offset` and
+    // along its path scaled per axis by `reach`.
+    static hxMatrix graspPose(double seconds, const hxVector& offset, const hxVector& reach);
     simHandPose graspFingers(double seconds) const;
-    simHandState graspHand(double seconds, double offsetY) const;
+    simHandState graspHand(double seconds, const hxVector& offset, const hxVector& reach) const;
     simHandState waveHand(double seconds) const;
     simHandState handInPose(quint32 id, int side, const hxMatrix& pose, const simHandPose& fingers) const;
     simBodyState boxPassingThrough(const simHandState& hand, double seconds) const;

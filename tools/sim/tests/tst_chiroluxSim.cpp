@@ -199,6 +199,7 @@ private slots:
     void recordThenReplayReproducesDatagrams_data();
     void recordThenReplayReproducesDatagrams();
     void replayLoopsUntilStopped();
+    void replayKeepsDatagramsOfOneTimeApart();
     void controllerPrintsAndChecksCommands();
     void latencyTimesTheCommandsOfAViewer();
     void helpDescribesEachCommand_data();
@@ -347,6 +348,36 @@ void tst_chiroluxSim::replayLoopsUntilStopped()
     QCOMPARE(order, QByteArray("abcabca"));
     // The next loop starts one mean interval (10 ms) after the last datagram.
     QVERIFY(onTime(timingErrors(arrivals, {0.0, 10.0, 20.0, 30.0, 40.0, 50.0, 60.0})));
+}
+
+// A recording whose datagrams share one time stamp must not make a loop
+// send as fast as the machine allows: at least 1 ms lies between datagrams.
+void tst_chiroluxSim::replayKeepsDatagramsOfOneTimeApart()
+{
+    const QString file = m_dir.filePath(QStringLiteral("burst.rec"));
+    simRecordingWriter writer;
+    QString error;
+    QVERIFY(writer.open(file, &error));
+    for (const char* data : {"a", "b", "c"})
+        QVERIFY(writer.append(0, data, &error));
+    writer.close();
+
+    SimRun replay({QStringLiteral("replay"), QStringLiteral("--loop"), QStringLiteral("--port"),
+                   QString::number(m_receiver->port()), file});
+    // Counting starts with the first datagram, however long the program
+    // takes to start.
+    QVector<Arrival> arrivals = m_receiver->receive(1);
+    arrivals += m_receiver->receive(100000, 400);
+    replay.interrupt();
+    QVERIFY(replay.finish(5000));
+    QCOMPARE(replay.process.exitCode(), 0);
+    QVERIFY(!arrivals.isEmpty());
+    const qint64 windowNs = 100 * 1000000LL;
+    const auto inWindow = std::count_if(arrivals.begin(), arrivals.end(), [&](const Arrival& a) {
+        return a.ns - arrivals.first().ns < windowNs;
+    });
+    QVERIFY2(inWindow <= 101, qPrintable(QString::number(inWindow)));
+    QVERIFY2(inWindow >= 10, qPrintable(QString::number(inWindow)));
 }
 
 void tst_chiroluxSim::controllerPrintsAndChecksCommands()

@@ -430,7 +430,7 @@ void tst_simScenario::twoHandsMirrorEachOther()
                 closest = std::min(closest, length(left - now.hands[0].pose * now.hands[0].fingers[g].tipPosition));
         }
     }
-    QVERIFY2(closest > 40.0, qPrintable(QString::number(closest)));
+    QVERIFY2(closest > 10.0, qPrintable(QString::number(closest)));
 }
 
 void tst_simScenario::staticStandsStill()
