@@ -48,6 +48,7 @@ public:
     const hxMatrix& getMirrorMatrix() const { return mirrorMatrix; }
     void setMirrorMatrix(const hxMatrix& matrix);
 
+    int getDemoID() const { return demoID; }
     const hxMatrix& getObjectMatrix() const { return objectMatrix; }
     bool isObjectHeld() const { return objectHeld; }
     int getPickFinger() const { return pickFinger; }
