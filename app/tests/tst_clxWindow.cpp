@@ -123,6 +123,9 @@ private slots:
     void viewEditorsJogTheView_data();
     void viewEditorsJogTheView();
     void worldAxesBoxDrivesTheCanvas();
+    void demoKeysStartTheDemos_data();
+    void demoKeysStartTheDemos();
+    void losingTheConnectionStopsTheDemo();
     void bundledImagesHaveTheirSizes_data();
     void bundledImagesHaveTheirSizes();
 
@@ -138,6 +141,13 @@ private:
     bool isEnabled(const QString& name) const;
     bool goOnline(bool tactileFeedback = false);
     QImage indicator() const;
+    // Shortcuts act in the active window only.
+    template <typename Key> void pressInWindow(Key key)
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), key);
+    }
     clxGLCanvas* canvas() const { return child<clxGLCanvas>("canvas"); }
 
     std::unique_ptr<clxWindow> window;
@@ -490,6 +500,49 @@ void clxWindowTest::worldAxesBoxDrivesTheCanvas()
     QVERIFY(canvas()->getShowOriginCSFlag());
     box->setChecked(false);
     QVERIFY(!canvas()->getShowOriginCSFlag());
+}
+
+void clxWindowTest::demoKeysStartTheDemos_data()
+{
+    QTest::addColumn<char>("key");
+    QTest::addColumn<int>("demo");
+
+    QTest::newRow("1: mirror") << '1' << int(DEMO_MIRROR);
+    QTest::newRow("2: virtual object") << '2' << int(DEMO_VIRTUAL_OBJECT);
+    QTest::newRow("3: real object") << '3' << int(DEMO_REAL_OBJECT);
+}
+
+// The key starts the demo and shows the dialog; Esc in the main window stops
+// the demo and leaves the dialog open.
+void clxWindowTest::demoKeysStartTheDemos()
+{
+    QFETCH(char, key);
+    QFETCH(int, demo);
+    QVERIFY(goOnline());
+    QWidget* dialog = child<QWidget>("demoDialog");
+
+    pressInWindow(key);
+    QCOMPARE(canvas()->getDemoID(), demo);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(isEnabled("stopDemoAct"));
+
+    pressInWindow(Qt::Key_Escape);
+    QCOMPARE(canvas()->getDemoID(), int(DEMO_NONE));
+    QVERIFY(!isEnabled("stopDemoAct"));
+    QVERIFY(dialog->isVisible());
+}
+
+void clxWindowTest::losingTheConnectionStopsTheDemo()
+{
+    QVERIFY(goOnline());
+    pressInWindow('2');
+    QWidget* dialog = child<QWidget>("demoDialog");
+    QVERIFY(dialog->isVisible());
+
+    server->goOffline();
+    QCOMPARE(canvas()->getDemoID(), int(DEMO_NONE));
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!isEnabled("stopDemoAct"));
 }
 
 void clxWindowTest::bundledImagesHaveTheirSizes_data()

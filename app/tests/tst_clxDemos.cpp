@@ -1,0 +1,530 @@
+// The three demos of the scene canvas over real decoded frames: the feedback
+// a virtual object reports finger by finger, grasping, carrying and releasing
+// it, the real object following its tracked body, and the mirror by the
+// picture it paints.
+
+#include "clxGLCanvas.h"
+#include "hxNVTestServer.h"
+#include "hxNorva.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+Q_DECLARE_METATYPE(hxMatrix)
+
+namespace {
+
+using Feedback = QVector<QPair<QPair<int, int>, double> >;
+
+const unsigned long handID = 3;
+const double tipRadius = 8.0;
+
+// A hand whose finger tips all lie far from the objects; each test moves
+// the tips it needs.
+hxNVTestServer::Hand handAt(const hxMatrix& pose, int side = 1)
+{
+    hxNVTestServer::Hand hand;
+    hand.id = handID;
+    hand.side = side;
+    hand.position = pose.getColumn(3);
+    hand.rotation = pose;
+    hand.rotation.setColumn(3, hxVector(), 1.0);
+    for (int f = 0; f < 5; ++f) {
+        hxNVTestServer::Finger finger;
+        finger.tipRadius = tipRadius;
+        finger.tipPosition = hxVector(-300.0 + 150.0 * f, 300.0, 300.0);
+        hand.fingers << finger;
+    }
+    return hand;
+}
+
+hxMatrix pose(const hxMatrix& rotation, const hxVector& position)
+{
+    hxMatrix m = rotation;
+    m.setColumn(3, position, 1.0);
+    return m;
+}
+
+// "6d" line of one body with the given pose (angles unused by the viewer).
+QByteArray bodyLine(unsigned long id, const hxMatrix& bodyPose)
+{
+    const hxVector p = bodyPose.getColumn(3);
+    return "6dcal 1\n6d 1 [" + QByteArray::number(qulonglong(id)) + " 1.0][" + QByteArray::number(p.x) + ' '
+        + QByteArray::number(p.y) + ' ' + QByteArray::number(p.z) + " 0 0 0]"
+        + hxNVTestServer::rotationBlock(bodyPose) + '\n';
+}
+
+// Poses decoded from the datagram text carry single precision.
+bool near(const hxMatrix& a, const hxMatrix& b)
+{
+    for (int i = 0; i < 16; ++i)
+        if (std::fabs(a[i] - b[i]) > 1e-3)
+            return false;
+    return true;
+}
+
+bool isYellow(const QColor& c)
+{
+    return c.red() > 100 && c.green() > 100 && c.blue() < c.red() / 2;
+}
+
+bool isWhite(const QColor& c)
+{
+    return c.red() > 100 && c.green() > 100 && c.blue() > c.red() * 4 / 5;
+}
+
+// Pixels of a hand: anything that is neither the black background, the
+// mirror's front or back colour nor its white border.
+int handPixels(const QImage& picture, int left, int right)
+{
+    const QColor others[] = {Qt::black, QColor(0, 51, 102), QColor(51, 102, 153), Qt::white};
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = left; x < right; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            bool hand = true;
+            for (const QColor& other : others)
+                hand = hand
+                    && std::abs(c.red() - other.red()) + std::abs(c.green() - other.green())
+                            + std::abs(c.blue() - other.blue()) > 30;
+            count += hand;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class clxDemosTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { hxGLCanvas::setDefaultFormat(); }
+
+private slots:
+    void initTestCase() { qRegisterMetaType<Feedback>(); }
+    void init();
+    void cleanup();
+
+    void feedbackReportsChangedFingersOnly();
+    void demoStartAndSwitchSendNothing();
+    void objectIsPlacedAgainstThePalm_data();
+    void objectIsPlacedAgainstThePalm();
+    void lateGrabLeavesTheObject_data();
+    void lateGrabLeavesTheObject();
+    void gripGraspsCarriesAndReleases();
+    void collapsedGripKeepsTheObject();
+    void restartPutsTheObjectBackWhite();
+    void realObjectFollowsItsBody();
+    void mirrorFrameFollowsTheHand_data();
+    void mirrorFrameFollowsTheHand();
+    void mirrorPlaneNeedsTheHand();
+    void mirrorShowsTheReflectionInsideTheSquare_data();
+    void mirrorShowsTheReflectionInsideTheSquare();
+    void mirrorSeenFromBehindShowsItsBack();
+
+private:
+    // Feeds one frame, keeps it, and runs one tick of the canvas.
+    void show(const QVector<hxNVTestServer::Hand>& hands, const QByteArray& bodies = QByteArray());
+    // Object demo running with a right hand whose thumb and finger 1 stand
+    // open beside a 50 mm box placed in it.
+    hxNVTestServer::Hand placeInOpenHand(const hxMatrix& handPose);
+    static void setGrip(hxNVTestServer::Hand& hand, double thumbX, double fingerX, int finger = 1);
+
+    std::unique_ptr<hxNVTestServer> server;
+    std::unique_ptr<clxGLCanvas> canvas;
+    quint32 frame = 0;
+};
+
+void clxDemosTest::init()
+{
+    server.reset(new hxNVTestServer);
+    canvas.reset(new clxGLCanvas(nullptr));
+    canvas->resize(400, 400);
+    canvas->setNorvaServer(server->norva());
+    canvas->setHandID(int(handID));
+    canvas->show();
+    QVERIFY(QTest::qWaitForWindowExposed(canvas.get()));
+    QVERIFY(server->goOnline());
+}
+
+void clxDemosTest::cleanup()
+{
+    canvas.reset();
+    server.reset();
+}
+
+void clxDemosTest::show(const QVector<hxNVTestServer::Hand>& hands, const QByteArray& bodies)
+{
+    QVERIFY(server->feed(hxNVTestServer::datagram(++frame, hands) + bodies));
+    server->norva()->pauseUpdate();
+    canvas->update();
+}
+
+void clxDemosTest::setGrip(hxNVTestServer::Hand& hand, double thumbX, double fingerX, int finger)
+{
+    hand.fingers[0].tipPosition = hxVector(thumbX, 0.0, 38.0);
+    hand.fingers[finger].tipPosition = hxVector(fingerX, 0.0, 38.0);
+}
+
+hxNVTestServer::Hand clxDemosTest::placeInOpenHand(const hxMatrix& handPose)
+{
+    hxNVTestServer::Hand hand = handAt(handPose);
+    setGrip(hand, -60.0, 60.0);
+    canvas->startDemo(DEMO_VIRTUAL_OBJECT);
+    show({hand});
+    canvas->placeDemo2Object();
+    canvas->update();
+    return hand;
+}
+
+// Sphere of radius 25 at the origin, a hand frame equal to the room's: tip
+// centre 30 from the centre gives 0.19, 29.8 gives 0.20.
+void clxDemosTest::feedbackReportsChangedFingersOnly()
+{
+    canvas->setDemo2ObjectShape(1);
+    canvas->startDemo(DEMO_VIRTUAL_OBJECT);
+    QSignalSpy spy(canvas.get(), &clxGLCanvas::feedback);
+    hxNVTestServer::Hand hand = handAt(hxMatrix::getIdentityMatrix());
+    const hxVector far = hand.fingers[1].tipPosition;
+    const auto pair = [](int finger, double strength) {
+        return qMakePair(qMakePair(int(handID), finger), strength);
+    };
+
+    hand.fingers[1].tipPosition = hxVector(30.0, 0.0, 0.0);
+    show({hand});
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({pair(1, 0.19f)}));
+
+    hand.fingers[1].tipPosition = hxVector(29.8, 0.0, 0.0);
+    show({hand});
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({pair(1, 0.2f)}));
+
+    show({hand});
+    QTest::qWait(20);
+    QCOMPARE(spy.count(), 0);
+
+    hand.fingers[1].tipPosition = far;
+    show({hand});
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({pair(1, 0.0)}));
+
+    hand.fingers[1].tipPosition = hxVector(30.0, 0.0, 0.0);
+    hand.fingers[3].tipPosition = hxVector(0.0, -30.0, 0.0);
+    show({hand});
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({pair(1, 0.19f), pair(3, 0.19f)}));
+
+    show({});
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({pair(1, 0.0), pair(3, 0.0)}));
+    show({});
+    QTest::qWait(20);
+    QCOMPARE(spy.count(), 0);
+}
+
+// The controller keeps what it was told last: starting, switching and
+// restarting the demo tell it nothing.
+void clxDemosTest::demoStartAndSwitchSendNothing()
+{
+    canvas->setDemo2ObjectShape(1);
+    hxNVTestServer::Hand hand = handAt(hxMatrix::getIdentityMatrix());
+    hand.fingers[1].tipPosition = hxVector(30.0, 0.0, 0.0);
+    show({hand});
+    QSignalSpy spy(canvas.get(), &clxGLCanvas::feedback);
+
+    canvas->startDemo(DEMO_VIRTUAL_OBJECT);
+    QCOMPARE(spy.count(), 0);
+    canvas->update();
+    QCOMPARE(spy.count(), 1);
+
+    canvas->startDemo(DEMO_REAL_OBJECT);
+    canvas->update();
+    canvas->startDemo(DEMO_NONE);
+    canvas->update();
+    canvas->startDemo(DEMO_VIRTUAL_OBJECT);
+    QCOMPARE(spy.count(), 1);
+}
+
+void clxDemosTest::objectIsPlacedAgainstThePalm_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<double>("along");
+
+    // Tip radius 8 + 5 + half the box length 25 or the sphere radius 25.
+    QTest::newRow("right hand, box") << 1 << 0 << 38.0;
+    QTest::newRow("left hand, box") << 0 << 0 << -38.0;
+    QTest::newRow("right hand, sphere") << 1 << 1 << 38.0;
+}
+
+void clxDemosTest::objectIsPlacedAgainstThePalm()
+{
+    QFETCH(int, side);
+    QFETCH(int, shape);
+    QFETCH(double, along);
+
+    const hxMatrix handPose = pose(hxMatrix().rotationZ(30.0) * hxMatrix().rotationX(40.0), hxVector(100.0, -50.0, 20.0));
+    canvas->setDemo2ObjectShape(shape);
+    canvas->startDemo(DEMO_VIRTUAL_OBJECT);
+    show({handAt(handPose, side)});
+    canvas->placeDemo2Object();
+
+    QVERIFY(near(canvas->getObjectMatrix(), handPose * pose(hxMatrix::getIdentityMatrix(), hxVector(0.0, 0.0, along))));
+    QVERIFY(!canvas->isObjectHeld());
+}
+
+// A grab delay that runs out too late finds nothing to do.
+void clxDemosTest::lateGrabLeavesTheObject_data()
+{
+    QTest::addColumn<int>("demo");
+    QTest::addColumn<bool>("handVisible");
+    QTest::addColumn<bool>("online");
+
+    QTest::newRow("demo switched") << int(DEMO_REAL_OBJECT) << true << true;
+    QTest::newRow("demo stopped") << int(DEMO_NONE) << true << true;
+    QTest::newRow("offline") << int(DEMO_VIRTUAL_OBJECT) << true << false;
+    QTest::newRow("hand not visible") << int(DEMO_VIRTUAL_OBJECT) << false << true;
+}
+
+void clxDemosTest::lateGrabLeavesTheObject()
+{
+    QFETCH(int, demo);
+    QFETCH(bool, handVisible);
+    QFETCH(bool, online);
+
+    canvas->startDemo(DEMO_VIRTUAL_OBJECT);
+    const hxNVTestServer::Hand hand = handAt(pose(hxMatrix::getIdentityMatrix(), hxVector(100.0, 0.0, 0.0)));
+    show(handVisible ? QVector<hxNVTestServer::Hand>{hand} : QVector<hxNVTestServer::Hand>{});
+    canvas->startDemo(hxDemoID(demo));
+    if (!online)
+        server->goOffline();
+
+    canvas->placeDemo2Object();
+    QVERIFY(near(canvas->getObjectMatrix(), hxMatrix::getIdentityMatrix()));
+}
+
+// The box, placed in the hand, is closed on by the thumb and finger 1,
+// carried, handed over to finger 2 and let go.
+void clxDemosTest::gripGraspsCarriesAndReleases()
+{
+    const hxMatrix start = pose(hxMatrix().rotationY(20.0), hxVector(50.0, 0.0, 0.0));
+    hxNVTestServer::Hand hand = placeInOpenHand(start);
+    const hxMatrix placed = canvas->getObjectMatrix();
+    QVERIFY(!canvas->isObjectHeld());
+
+    setGrip(hand, -28.0, 28.0);
+    show({hand});
+    QVERIFY(canvas->isObjectHeld());
+    QCOMPARE(canvas->getPickFinger(), 1);
+    QVERIFY(near(canvas->getObjectMatrix(), placed));
+
+    // Carried rigidly, frame by frame: the object keeps its place in the
+    // hand. Each step stays within the reach of the tips around the pose of
+    // the step before, as a tracked hand does.
+    hxMatrix startInverse;
+    start.fastInvert(startInverse);
+    const hxMatrix inHand = startInverse * placed;
+    hxMatrix moved = start;
+    for (int step = 1; step <= 10; ++step) {
+        moved = pose(hxMatrix().rotationZ(3.0 * step) * hxMatrix().rotationY(20.0),
+                     hxVector(50.0 + 2.0 * step, 2.0 * step, step));
+        hand.position = moved.getColumn(3);
+        hand.rotation = pose(moved, hxVector());
+        show({hand});
+    }
+    QVERIFY(canvas->isObjectHeld());
+    QVERIFY(near(canvas->getObjectMatrix(), moved * inHand));
+
+    // Finger 2 takes over where finger 1 was: no jump, then it carries.
+    hand.fingers[1].tipPosition = hxVector(300.0, 300.0, 300.0);
+    hand.fingers[2].tipPosition = hxVector(28.0, 15.0, 38.0);
+    show({hand});
+    QVERIFY(canvas->isObjectHeld());
+    QCOMPARE(canvas->getPickFinger(), 2);
+    QVERIFY(near(canvas->getObjectMatrix(), moved * inHand));
+    hand.position = hand.position + hxVector(0.0, 0.0, 3.0);
+    show({hand});
+    QVERIFY(near(canvas->getObjectMatrix(),
+                 pose(hxMatrix::getIdentityMatrix(), hxVector(0.0, 0.0, 3.0)) * moved * inHand));
+
+    const hxMatrix released = canvas->getObjectMatrix();
+    setGrip(hand, -60.0, 60.0, 2);
+    show({hand});
+    QVERIFY(!canvas->isObjectHeld());
+    QCOMPARE(canvas->getPickFinger(), -1);
+    QVERIFY(near(canvas->getObjectMatrix(), released));
+}
+
+// Thumb and finger tips at one point give no grip frame: the object stays
+// held where it was instead of following a frame without axes.
+void clxDemosTest::collapsedGripKeepsTheObject()
+{
+    hxNVTestServer::Hand hand = placeInOpenHand(hxMatrix::getIdentityMatrix());
+    setGrip(hand, -30.0, 30.0);
+    show({hand});
+    QVERIFY(canvas->isObjectHeld());
+    const hxMatrix held = canvas->getObjectMatrix();
+
+    setGrip(hand, 0.0, 0.0);
+    hand.position = hxVector(0.0, 0.0, 10.0);
+    show({hand});
+    QVERIFY(canvas->isObjectHeld());
+    QCOMPARE(canvas->getPickFinger(), 1);
+    QVERIFY(near(canvas->getObjectMatrix(), held));
+}
+
+void clxDemosTest::restartPutsTheObjectBackWhite()
+{
+    canvas->setViewCenter(0.0, 0.0, 0.0);
+    canvas->setViewPosition(0.0, 0.0, -400.0);
+    hxNVTestServer::Hand hand = placeInOpenHand(pose(hxMatrix::getIdentityMatrix(), hxVector(0.0, 0.0, -38.0)));
+    setGrip(hand, -30.0, 30.0);
+    show({hand});
+    const QColor held = canvas->grabFramebuffer().pixelColor(200, 200);
+    QVERIFY2(isYellow(held), qPrintable(held.name()));
+
+    hand.position = hxVector(3.0, 0.0, -38.0);
+    show({hand});
+    QVERIFY(canvas->getObjectMatrix() != hxMatrix::getIdentityMatrix());
+
+    canvas->startDemo(DEMO_VIRTUAL_OBJECT);
+    QVERIFY(!canvas->isObjectHeld());
+    QVERIFY(near(canvas->getObjectMatrix(), hxMatrix::getIdentityMatrix()));
+    QVERIFY(isWhite(canvas->grabFramebuffer().pixelColor(200, 200)));
+}
+
+// The box rides on body 0: it follows the body, shows the grip of the thumb
+// and finger 1 in yellow, and freezes while the body is out of sight.
+void clxDemosTest::realObjectFollowsItsBody()
+{
+    canvas->setViewCenter(0.0, 0.0, 0.0);
+    canvas->setViewPosition(0.0, 0.0, -400.0);
+    canvas->setDemo3SphereID(2);
+    canvas->startDemo(DEMO_REAL_OBJECT);
+    hxNVTestServer::Hand hand = handAt(pose(hxMatrix::getIdentityMatrix(), hxVector(0.0, 0.0, -38.0)));
+
+    const hxMatrix first = pose(hxMatrix().rotationZ(30.0), hxVector(20.0, -10.0, 5.0));
+    show({hand}, bodyLine(0, first));
+    QVERIFY(near(canvas->getObjectMatrix(), first));
+    QVERIFY(!canvas->isObjectHeld());
+
+    const hxMatrix atGrip = hxMatrix::getIdentityMatrix();
+    setGrip(hand, -30.0, 30.0);
+    show({hand}, bodyLine(0, atGrip));
+    show({hand}, bodyLine(0, atGrip));
+    QVERIFY(canvas->isObjectHeld());
+    QVERIFY(near(canvas->getObjectMatrix(), atGrip));
+    const QColor held = canvas->grabFramebuffer().pixelColor(200, 200);
+    QVERIFY2(isYellow(held), qPrintable(held.name()));
+
+    show({hand});
+    hand.fingers[0].tipPosition = hxVector(300.0, 300.0, 300.0);
+    show({hand}, bodyLine(2, first));
+    QVERIFY(canvas->isObjectHeld());
+    QVERIFY(near(canvas->getObjectMatrix(), atGrip));
+
+    // The sphere rides on body 2.
+    canvas->setDemo3ObjectShape(1);
+    show({hand}, bodyLine(2, first));
+    QVERIFY(!canvas->isObjectHeld());
+    QVERIFY(near(canvas->getObjectMatrix(), first));
+}
+
+void clxDemosTest::mirrorFrameFollowsTheHand_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<hxMatrix>("rotation");
+
+    QTest::newRow("left hand") << 0 << hxMatrix::getIdentityMatrix();
+    QTest::newRow("right hand") << 1 << hxMatrix().rotationX(180.0);
+}
+
+void clxDemosTest::mirrorFrameFollowsTheHand()
+{
+    QFETCH(int, side);
+    QFETCH(hxMatrix, rotation);
+
+    show({handAt(pose(hxMatrix::getIdentityMatrix(), hxVector(100.0, 200.0, 300.0)), side)});
+    canvas->setDemo1MirrorPlane();
+
+    QVERIFY(near(canvas->getMirrorMatrix(), pose(rotation, hxVector(100.0, 200.0, 150.0))));
+    hxMatrix inverse;
+    canvas->getMirrorMatrix().fastInvert(inverse);
+    QCOMPARE(inverse * canvas->getMirrorMatrix(), hxMatrix::getIdentityMatrix());
+}
+
+void clxDemosTest::mirrorPlaneNeedsTheHand()
+{
+    const hxMatrix good = pose(hxMatrix().rotationX(30.0), hxVector(1.0, 2.0, 3.0));
+    canvas->setMirrorMatrix(good);
+    canvas->setViewPosition(10.0, 20.0, 30.0);
+    show({});
+
+    canvas->setDemo1MirrorPlane();
+    QCOMPARE(canvas->getMirrorMatrix(), good);
+    QCOMPARE(canvas->getViewPosition(), hxVector(10.0, 20.0, 30.0));
+}
+
+// The mirror covers the right half of the view (x from 0 to 2000 mm); the
+// hand spans both halves, 60 mm in front of the mirror or behind it.
+void clxDemosTest::mirrorShowsTheReflectionInsideTheSquare_data()
+{
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("reflected");
+
+    QTest::newRow("hand above the mirror") << 60.0 << true;
+    QTest::newRow("hand through the mirror") << -60.0 << false;
+}
+
+void clxDemosTest::mirrorShowsTheReflectionInsideTheSquare()
+{
+    QFETCH(double, height);
+    QFETCH(bool, reflected);
+
+    canvas->setMirrorMatrix(pose(hxMatrix::getIdentityMatrix(), hxVector(1000.0, 0.0, 0.0)));
+    canvas->setViewCenter(0.0, 0.0, 0.0);
+    canvas->setViewPosition(0.0, 0.0, -400.0);
+    canvas->startDemo(DEMO_MIRROR);
+    hxNVTestServer::Hand hand = handAt(pose(hxMatrix::getIdentityMatrix(), hxVector(-20.0, -40.0, height)));
+    for (int f = 0; f < 5; ++f)
+        hand.fingers[f].tipPosition = hxVector(85.0, 18.0 * f - 30.0, 0.0);
+    show({hand});
+
+    const QImage picture = canvas->grabFramebuffer();
+    const int middle = picture.width() / 2;
+    QCOMPARE(handPixels(picture, 0, middle - 3), 0);
+    if (reflected)
+        QVERIFY(handPixels(picture, middle + 3, picture.width()) > 100);
+    else
+        QCOMPARE(handPixels(picture, middle + 3, picture.width()), 0);
+}
+
+void clxDemosTest::mirrorSeenFromBehindShowsItsBack()
+{
+    canvas->setMirrorMatrix(pose(hxMatrix::getIdentityMatrix(), hxVector(1000.0, 0.0, 0.0)));
+    canvas->setViewCenter(0.0, 0.0, 0.0);
+    canvas->setViewPosition(0.0, 0.0, -400.0);
+    canvas->setViewOrientation(hxMatrix().rotationX(180.0));
+    canvas->startDemo(DEMO_MIRROR);
+    show({handAt(pose(hxMatrix::getIdentityMatrix(), hxVector(40.0, 0.0, 60.0)))});
+
+    const QImage picture = canvas->grabFramebuffer();
+    const int middle = picture.width() / 2;
+    QCOMPARE(picture.pixelColor(middle + 100, 200), QColor(51, 102, 153));
+    QCOMPARE(picture.pixelColor(middle - 100, 200), QColor(0, 0, 0));
+    int border = 0;
+    for (int x = middle - 3; x <= middle + 3; ++x)
+        border += picture.pixelColor(x, 200) == QColor(255, 255, 255);
+    QVERIFY(border >= 1);
+    QCOMPARE(handPixels(picture, 0, picture.width()), 0);
+}
+
+QTEST_MAIN(clxDemosTest)
+#include "tst_clxDemos.moc"
