@@ -1,0 +1,174 @@
+// Tactile feedback through the main window: a controller stand-in listens on
+// 127.0.0.1, the user goes online with tactile feedback on, and the commands
+// the canvas's feedback causes arrive with the side panel's strength; Go
+// Offline and switching tactile feedback off end them.
+
+#include "clxGLCanvas.h"
+#include "clxWindow.h"
+#include "hxGLCanvas.h"
+#include "hxNVTestServer.h"
+#include "hxNorva.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QNetworkDatagram>
+#include <QPushButton>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <memory>
+
+namespace {
+
+using FeedbackVector = QVector<QPair<QPair<int, int>, double> >;
+
+FeedbackVector vectorOf(std::initializer_list<std::tuple<int, int, double> > elements)
+{
+    FeedbackVector result;
+    for (const auto& e : elements)
+        result.append(qMakePair(qMakePair(std::get<0>(e), std::get<1>(e)), std::get<2>(e)));
+    return result;
+}
+
+// The text of a command as the controller receives it, zero byte included.
+QByteArray command(const char* text)
+{
+    return QByteArray(text, int(qstrlen(text)) + 1);
+}
+
+} // namespace
+
+class chiroluxTactileTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { hxGLCanvas::setDefaultFormat(); }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void feedbackReachesTheControllerWithTheStrength();
+    void channelEnds_data();
+    void channelEnds();
+
+private:
+    template <typename T>
+    T* child(const QString& name) const
+    {
+        T* object = window->findChild<T*>(name);
+        if (!object)
+            qFatal("no child %s", qPrintable(name));
+        return object;
+    }
+    void sendFeedback(const FeedbackVector& vector);
+    QByteArray nextCommand();
+    bool nothingArrives();
+
+    std::unique_ptr<QUdpSocket> controller;
+    std::unique_ptr<hxNVTestServer> server;
+    std::unique_ptr<clxWindow> window;
+};
+
+void chiroluxTactileTest::initTestCase()
+{
+    Q_INIT_RESOURCE(images);
+}
+
+void chiroluxTactileTest::init()
+{
+    controller.reset(new QUdpSocket);
+    QVERIFY(controller->bind(QHostAddress(QHostAddress::LocalHost), 0));
+    server.reset(new hxNVTestServer);
+    window.reset(new clxWindow(nullptr, controller->localPort()));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void chiroluxTactileTest::cleanup()
+{
+    server.reset();
+    window.reset();
+    controller.reset();
+}
+
+// As the canvas reports changed finger strengths from its update tick.
+void chiroluxTactileTest::sendFeedback(const FeedbackVector& vector)
+{
+    emit child<clxGLCanvas>("canvas")->feedback(vector);
+}
+
+QByteArray chiroluxTactileTest::nextCommand()
+{
+    if (!controller->hasPendingDatagrams() && !controller->waitForReadyRead(2000))
+        return QByteArray();
+    return controller->receiveDatagram().data();
+}
+
+// The sender sends within the emitting call, so a command would already wait.
+bool chiroluxTactileTest::nothingArrives()
+{
+    return !controller->hasPendingDatagrams() && !controller->waitForReadyRead(200);
+}
+
+void chiroluxTactileTest::feedbackReachesTheControllerWithTheStrength()
+{
+    sendFeedback(vectorOf({{0, 1, 0.5}}));
+    QVERIFY(nothingArrives());
+
+    server->setTactileFeedback(true);
+    QVERIFY(server->goOnline());
+    QDoubleSpinBox* strength = child<QDoubleSpinBox>("tfbStrengthSpinBox");
+    QVERIFY(strength->isEnabled());
+    QCOMPARE(strength->value(), 0.8);
+
+    sendFeedback(vectorOf({{0, 1, 0.37}, {0, 2, 0.0}}));
+    QCOMPARE(nextCommand(), command("tfb 2 [0 1 0.37 0.8] [0 2 0 0.8]"));
+
+    strength->setValue(0.3);
+    sendFeedback(vectorOf({{4, 0, 1.0}}));
+    QCOMPARE(nextCommand(), command("tfb 1 [4 0 1 0.3]"));
+    QVERIFY(nothingArrives());
+}
+
+void chiroluxTactileTest::channelEnds_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("Go Offline button") << "goOfflineButton";
+    QTest::newRow("Go offline action") << "goOfflineAct";
+    QTest::newRow("tactile feedback switched off at the dialog") << "switchedOff";
+}
+
+void chiroluxTactileTest::channelEnds()
+{
+    QFETCH(QString, how);
+
+    server->setTactileFeedback(true);
+    QVERIFY(server->goOnline());
+    sendFeedback(vectorOf({{0, 1, 0.2}}));
+    QCOMPARE(nextCommand(), command("tfb 1 [0 1 0.2 0.8]"));
+
+    if (how == "goOfflineButton") {
+        QTest::mouseClick(child<QPushButton>(how), Qt::LeftButton);
+    } else if (how == "goOfflineAct") {
+        child<QAction>(how)->trigger();
+    } else {
+        // Going offline by other means than Go Offline (a failed poll, Cancel
+        // in the progress dialog) leaves the channel open ...
+        server->norva()->disconnect();
+        sendFeedback(vectorOf({{0, 1, 0.3}}));
+        QCOMPARE(nextCommand(), command("tfb 1 [0 1 0.3 0.8]"));
+        // ... until the user accepts the dialog with tactile feedback off.
+        server->setTactileFeedback(false);
+        QVERIFY(server->goOnline());
+        QVERIFY(!child<QDoubleSpinBox>("tfbStrengthSpinBox")->isEnabled());
+    }
+    sendFeedback(vectorOf({{0, 1, 0.0}}));
+    QVERIFY(nothingArrives());
+}
+
+QTEST_MAIN(chiroluxTactileTest)
+#include "tst_chiroluxTactile.moc"
