@@ -1,15 +1,18 @@
 // Tactile feedback through the main window: a controller stand-in listens on
 // 127.0.0.1, the user goes online with tactile feedback on, and the commands
-// the canvas's feedback causes arrive with the side panel's strength; Go
-// Offline and switching tactile feedback off end them.
+// the canvas's feedback causes arrive with the side panel's strength; a finger
+// tip sunk into the virtual object causes them; Go Offline and switching
+// tactile feedback off end them.
 
 #include "clxGLCanvas.h"
 #include "clxWindow.h"
 #include "hxGLCanvas.h"
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
+#include "simLatency.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDoubleSpinBox>
 #include <QNetworkDatagram>
 #include <QPushButton>
@@ -53,6 +56,7 @@ private slots:
     void feedbackReachesTheControllerWithTheStrength();
     void channelEnds_data();
     void channelEnds();
+    void fingerTipInTheVirtualObjectDrivesTheController();
 
 private:
     template <typename T>
@@ -66,10 +70,13 @@ private:
     void sendFeedback(const FeedbackVector& vector);
     QByteArray nextCommand();
     bool nothingArrives();
+    QByteArray commandWhileTracking(bool inside);
 
     std::unique_ptr<QUdpSocket> controller;
     std::unique_ptr<hxNVTestServer> server;
     std::unique_ptr<clxWindow> window;
+    const simLatency scene;
+    quint32 frame = 0;
 };
 
 void chiroluxTactileTest::initTestCase()
@@ -111,6 +118,20 @@ QByteArray chiroluxTactileTest::nextCommand()
 bool chiroluxTactileTest::nothingArrives()
 {
     return !controller->hasPendingDatagrams() && !controller->waitForReadyRead(200);
+}
+
+// Sends the frame with the index finger tip inside the object, or lifted out
+// of it, at the tracking rate while the event loop runs the viewer, until a
+// command arrives (or 3 s pass).
+QByteArray chiroluxTactileTest::commandWhileTracking(bool inside)
+{
+    const QDeadlineTimer deadline(3000);
+    while (!controller->hasPendingDatagrams() && !deadline.hasExpired()) {
+        ++frame;
+        server->send(scene.datagram(frame, frame / 100.0, inside));
+        QTest::qWait(10);
+    }
+    return controller->hasPendingDatagrams() ? controller->receiveDatagram().data() : QByteArray();
 }
 
 void chiroluxTactileTest::feedbackReachesTheControllerWithTheStrength()
@@ -168,6 +189,22 @@ void chiroluxTactileTest::channelEnds()
     }
     sendFeedback(vectorOf({{0, 1, 0.0}}));
     QVERIFY(nothingArrives());
+}
+
+void chiroluxTactileTest::fingerTipInTheVirtualObjectDrivesTheController()
+{
+    server->setTactileFeedback(true);
+    QVERIFY(server->goOnline(scene.datagram(++frame, 0.0, false)));
+    child<QAction>("virtualObjectAct")->trigger();
+
+    QCOMPARE(commandWhileTracking(true), command("tfb 1 [0 1 1 0.8]"));
+    QCOMPARE(commandWhileTracking(false), command("tfb 1 [0 1 0 0.8]"));
+    child<QDoubleSpinBox>("tfbStrengthSpinBox")->setValue(0.5);
+    QCOMPARE(commandWhileTracking(true), command("tfb 1 [0 1 1 0.5]"));
+
+    // Offline, the lift that would end the touch sends nothing.
+    QTest::mouseClick(child<QPushButton>("goOfflineButton"), Qt::LeftButton);
+    QVERIFY(commandWhileTracking(false).isEmpty());
 }
 
 QTEST_MAIN(chiroluxTactileTest)
