@@ -6,8 +6,7 @@
 #include <QSurfaceFormat>
 #include <QTimer>
 
-#include <algorithm>
-#include <iterator>
+#include <GL/gl.h>
 
 clxGLCanvas::clxGLCanvas(QWidget* parent)
     : hxGLCanvas(parent, 1.0)
@@ -19,7 +18,7 @@ clxGLCanvas::clxGLCanvas(QWidget* parent)
     , grabOffset()
     , pickFinger(-1)
     , objectHeld(false)
-    , lastPenetration{0.0f, 0.0f, 0.0f, 0.0f, 0.0f}
+    , lastPenetration()
     , mirrorCS(1.0, 1.0, false, 10.0)
     , mirrorMatrix(hxMatrix::getIdentityMatrix())
     , mirrorInverse(hxMatrix::getIdentityMatrix())
@@ -132,6 +131,10 @@ void clxGLCanvas::setCenterOnHand()
 
 void clxGLCanvas::update()
 {
+    if (demoID == DEMO_VIRTUAL_OBJECT)
+        updateDemo2();
+    else if (demoID == DEMO_REAL_OBJECT)
+        updateDemo3();
     if (norvaServer->isConnected() && sceneChanged)
         updateGL();
 }
@@ -159,7 +162,7 @@ void clxGLCanvas::startDemo(hxDemoID id)
     switch (demoID) {
     case DEMO_VIRTUAL_OBJECT:
         objectHeld = false;
-        std::fill(std::begin(lastPenetration), std::end(lastPenetration), 0.0f);
+        lastPenetration.reset();
         objectMatrix.setIdentity();
         break;
     case DEMO_REAL_OBJECT:
@@ -251,7 +254,56 @@ void clxGLCanvas::setShowFingersCSFlag(bool flag)
 void clxGLCanvas::glDrawScene()
 {
     sceneChanged = false;
-    drawHands();
+    switch (demoID) {
+    case DEMO_MIRROR:
+        drawDemo1();
+        break;
+    case DEMO_VIRTUAL_OBJECT:
+        drawDemo2();
+        drawHands();
+        break;
+    case DEMO_REAL_OBJECT:
+        drawDemo3();
+        drawHands();
+        break;
+    default:
+        drawHands();
+        break;
+    }
+}
+
+void clxGLCanvas::drawObject(hxCoordinateSystem& cs, hxBox* box, hxSphere* sphere, int shape)
+{
+    glEnable(GL_LIGHTING);
+    glPushMatrix();
+    glMultMatrixd(objectMatrix);
+    if (showDemoCS)
+        cs.draw();
+    if (objectHeld)
+        glColor3d(1.0, 1.0, 0.0);
+    else
+        glColor3d(1.0, 1.0, 1.0);
+    if (shape == 0)
+        box->draw();
+    else if (shape == 1)
+        sphere->draw();
+    glPopMatrix();
+}
+
+void clxGLCanvas::setObjectPose(const hxMatrix& pose)
+{
+    if (pose != objectMatrix) {
+        objectMatrix = pose;
+        setSceneChanged();
+    }
+}
+
+void clxGLCanvas::setObjectHeld(bool held)
+{
+    if (held != objectHeld) {
+        objectHeld = held;
+        setSceneChanged();
+    }
 }
 
 void clxGLCanvas::drawHands()

@@ -1,6 +1,8 @@
 #ifndef CLXGLCANVAS_H
 #define CLXGLCANVAS_H
 
+#include "clxFeedbackState.h"
+#include "clxTipSpheres.h"
 #include "hxBox.h"
 #include "hxCoordinateSystem.h"
 #include "hxGLCanvas.h"
@@ -28,8 +30,11 @@ enum hxDemoID : int {
 // The 3D scene of the application: draws every hand the tracking facade
 // reports, keeps the hand the user selected for the view presets and the
 // demos, and runs its own 1 ms loop while the facade is connected. The loop
-// redraws only a scene that changed (a new frame, a setting), so an idle or
-// paused view costs nothing.
+// steps the running demo and redraws only a scene that changed (a new frame,
+// a setting, a demo object that moved or changed colour), so an idle or
+// paused view costs nothing. Each demo lives in a source file of its own:
+// the mirror, the virtual object with its contact and feedback, and the real
+// object.
 class clxGLCanvas : public hxGLCanvas
 {
     Q_OBJECT
@@ -42,6 +47,28 @@ public:
 
     const hxMatrix& getMirrorMatrix() const { return mirrorMatrix; }
     void setMirrorMatrix(const hxMatrix& matrix);
+
+    const hxMatrix& getObjectMatrix() const { return objectMatrix; }
+    bool isObjectHeld() const { return objectHeld; }
+    int getPickFinger() const { return pickFinger; }
+
+    // Contact of the selected hand with the object of the running demo; a
+    // tolerance enlarges every finger tip. The picks give the finger that
+    // holds the object with the thumb, or -1.
+    int pickObject(double tolerance);
+    int pickSphere(hxSphere* sphere, double tolerance);
+    int pickBox(hxBox* box, double tolerance);
+    // Updates what the controller was last told and emits feedback with the
+    // fingers whose strength changed; sets their flags (room for five,
+    // cleared by the caller). 1 when something changed, else -1.
+    int touchObject(bool* changed, double tolerance);
+    int touchSphere(bool* changed, hxSphere* sphere, double tolerance);
+    int touchBox(bool* changed, hxBox* box, double tolerance);
+
+    static double getIntersectionVolume(const hxVector& boxMin, const hxVector& boxMax,
+                                        const hxVector& centre, double radius);
+    static double getBallVolume(double radius);
+    static float getQuantizedPenetration(float penetration);
 
 signals:
     void feedback(QVector<QPair<QPair<int, int>, double> > vector);
@@ -60,16 +87,20 @@ protected slots:
 
 public slots:
     void startDemo(hxDemoID demoID);
+    void setDemo1MirrorPlane();
     void setDemo2Tolerance(double tolerance);
     void setDemo2ObjectShape(int shape);
     void setDemo2BoxSize(double width, double height, double length);
     void setDemo2SphereRadius(double radius);
+    void placeDemo2Object();
+    void updateDemo2();
     void setDemo3Tolerance(double tolerance);
     void setDemo3ObjectShape(int shape);
     void setDemo3BoxID(int bodyID);
     void setDemo3BoxSize(double width, double height, double length);
     void setDemo3SphereID(int bodyID);
     void setDemo3SphereRadius(double radius);
+    void updateDemo3();
     void setShowDemoCSFlag(bool flag);
     void setShowHandCSFlag(bool flag);
     void setShowFingersCSFlag(bool flag);
@@ -79,6 +110,20 @@ protected:
 
 private:
     void drawHands();
+    void drawDemo1();
+    void drawMirror(bool visible);
+    void drawDemo2();
+    void drawDemo3();
+    // The box or sphere of a demo at objectMatrix, yellow while held.
+    void drawObject(hxCoordinateSystem& cs, hxBox* box, hxSphere* sphere, int shape);
+    // Finger tips of the selected hand in the object frame; false, and no
+    // tips, while the hand is not visible.
+    bool getTipSpheres(clxTipSpheres& tips) const;
+    int reportStrengths(bool* changed, int fingerCount, const float strengths[clxTipSpheres::maxFingers]);
+    // Grasp step of a virtual object tick with the hand visible.
+    void graspDemo2Object();
+    void setObjectPose(const hxMatrix& pose);
+    void setObjectHeld(bool held);
     // The next tick of the loop redraws.
     void setSceneChanged() { sceneChanged = true; }
     // Snaps the view onto the selected hand: palm centre in the middle, 400 mm
@@ -94,7 +139,8 @@ private:
     hxMatrix grabOffset;
     int pickFinger;
     bool objectHeld;
-    float lastPenetration[5];
+    // What the controller was last told per finger.
+    clxFeedbackState lastPenetration;
     hxCoordinateSystem mirrorCS;
     hxMatrix mirrorMatrix;
     hxMatrix mirrorInverse;

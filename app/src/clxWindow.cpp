@@ -419,9 +419,11 @@ void clxWindow::connectWidgets()
     connect(realObjectAct, &QAction::triggered, demoDialog, &clxDemoDialog::startDemo3);
     connect(realObjectAct, &QAction::triggered, demoDialog, &clxDemoDialog::show);
     connect(demoDialog, &clxDemoDialog::startDemoRequested, this, &clxWindow::startDemo);
+    connect(demoDialog, &clxDemoDialog::demo1SetPlaneClicked, canvas, &clxGLCanvas::setDemo1MirrorPlane);
     connect(demoDialog, &clxDemoDialog::demo2ShapeChanged, canvas, &clxGLCanvas::setDemo2ObjectShape);
     connect(demoDialog, &clxDemoDialog::demo2BoxSizeChanged, canvas, &clxGLCanvas::setDemo2BoxSize);
     connect(demoDialog, &clxDemoDialog::demo2SphereRadiusChanged, canvas, &clxGLCanvas::setDemo2SphereRadius);
+    connect(demoDialog, &clxDemoDialog::demo2GrabObjectClicked, canvas, &clxGLCanvas::placeDemo2Object);
     connect(demoDialog, &clxDemoDialog::demo3ShapeChanged, canvas, &clxGLCanvas::setDemo3ObjectShape);
     connect(demoDialog, &clxDemoDialog::demo3BoxSizeChanged, canvas, &clxGLCanvas::setDemo3BoxSize);
     connect(demoDialog, &clxDemoDialog::demo3SphereRadiusChanged, canvas, &clxGLCanvas::setDemo3SphereRadius);

@@ -1,0 +1,104 @@
+// The scene canvas's mirror demo: a square mirror of 2 m that the user lays
+// parallel to the palm of the selected hand. The hands are drawn only as their
+// reflection, masked by the stencil to the mirror's front and clipped to the
+// space behind it.
+
+#include "clxGLCanvas.h"
+#include "clxHand.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+const double mirrorCorners[4][3] = {
+    {1000.0, 1000.0, 0.0}, {-1000.0, 1000.0, 0.0}, {-1000.0, -1000.0, 0.0}, {1000.0, -1000.0, 0.0}};
+
+// Counter-clockwise seen from the mirror frame's +z side.
+void drawCorners(GLenum mode)
+{
+    glBegin(mode);
+    for (const auto& corner : mirrorCorners)
+        glVertex3dv(corner);
+    glEnd();
+}
+
+} // namespace
+
+void clxGLCanvas::setDemo1MirrorPlane()
+{
+    // Without the hand there is no plane to take: the mirror in use stays.
+    if (!selectedHand->isVisible())
+        return;
+
+    hxVector position;
+    selectedHand->getPosition(position);
+    hxMatrix facing;
+    selectedHand->getOrientation(facing);
+    // A right hand's palm faces the other way; the mirror must face the hand.
+    if (selectedHand->isRight())
+        facing = facing * hxMatrix().rotationX(180.0);
+
+    hxMatrix mirror = facing;
+    mirror.setColumn(3, position + hxVector(0.0, 0.0, -150.0), 1.0);
+    setMirrorMatrix(mirror);
+
+    setCenterOnHand();
+    setViewPosition(0.0, 0.0, -400.0);
+    hxMatrix facingInverse;
+    facing.fastInvert(facingInverse);
+    setViewOrientation(hxMatrix().rotationZ(90.0) * facingInverse);
+    setSceneChanged();
+}
+
+void clxGLCanvas::drawMirror(bool visible)
+{
+    glPushMatrix();
+    glMultMatrixd(mirrorMatrix);
+    if (showDemoCS)
+        mirrorCS.draw();
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_LINE_BIT);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    if (visible) {
+        // The back of the mirror, and its border from either side.
+        glCullFace(GL_FRONT);
+        glColor3d(0.2, 0.4, 0.6);
+        drawCorners(GL_QUADS);
+        glColor3d(1.0, 1.0, 1.0);
+        glLineWidth(2.0f);
+        drawCorners(GL_LINE_LOOP);
+    } else {
+        glCullFace(GL_BACK);
+        glColor3d(0.0, 0.2, 0.4);
+        drawCorners(GL_QUADS);
+    }
+    glPopAttrib();
+    glPopMatrix();
+}
+
+void clxGLCanvas::drawDemo1()
+{
+    glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 1);
+    glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
+    drawMirror(false);
+
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glStencilFunc(GL_EQUAL, 1, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glEnable(GL_CLIP_PLANE0);
+    glPushMatrix();
+    glMultMatrixd(mirrorMatrix);
+    // Given in the mirror frame: only what lies behind the surface remains.
+    const GLdouble behind[4] = {0.0, 0.0, -1.0, 0.0};
+    glClipPlane(GL_CLIP_PLANE0, behind);
+    glScaled(1.0, 1.0, -1.0);
+    glMultMatrixd(mirrorInverse);
+    drawHands();
+    glPopMatrix();
+    glDisable(GL_CLIP_PLANE0);
+    glDisable(GL_STENCIL_TEST);
+
+    drawMirror(true);
+}
