@@ -9,7 +9,6 @@
 #include "hxGLCanvas.h"
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
-#include "simLatency.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -31,6 +30,20 @@ FeedbackVector vectorOf(std::initializer_list<std::tuple<int, int, double> > ele
     for (const auto& e : elements)
         result.append(qMakePair(qMakePair(std::get<0>(e), std::get<1>(e)), std::get<2>(e)));
     return result;
+}
+
+// Hand 0 at the room origin, where the virtual object demo puts its 50 mm
+// box, with the tip of finger 1 (radius 8) on the box's z axis at `tipZ` and
+// the other tips far from the box.
+QByteArray trackingFrame(quint32 frame, double tipZ)
+{
+    hxNVTestServer::Hand hand;
+    hand.id = 0;
+    hand.fingers.resize(5);
+    for (int i = 0; i < 5; ++i)
+        hand.fingers[i].tipPosition = hxVector(100.0 * (i - 1), 200.0, 0.0);
+    hand.fingers[1].tipPosition = hxVector(0.0, 0.0, tipZ);
+    return hxNVTestServer::datagram(frame, {hand});
 }
 
 // The text of a command as the controller receives it, zero byte included.
@@ -70,12 +83,11 @@ private:
     void sendFeedback(const FeedbackVector& vector);
     QByteArray nextCommand();
     bool nothingArrives();
-    QByteArray commandWhileTracking(bool inside);
+    QByteArray commandWhileTracking(double tipZ);
 
     std::unique_ptr<QUdpSocket> controller;
     std::unique_ptr<hxNVTestServer> server;
     std::unique_ptr<clxWindow> window;
-    const simLatency scene;
     quint32 frame = 0;
 };
 
@@ -120,15 +132,13 @@ bool chiroluxTactileTest::nothingArrives()
     return !controller->hasPendingDatagrams() && !controller->waitForReadyRead(200);
 }
 
-// Sends the frame with the index finger tip inside the object, or lifted out
-// of it, at the tracking rate while the event loop runs the viewer, until a
-// command arrives (or 3 s pass).
-QByteArray chiroluxTactileTest::commandWhileTracking(bool inside)
+// Sends frames with the tip of finger 1 at `tipZ` at the tracking rate while
+// the event loop runs the viewer, until a command arrives (or 3 s pass).
+QByteArray chiroluxTactileTest::commandWhileTracking(double tipZ)
 {
     const QDeadlineTimer deadline(3000);
     while (!controller->hasPendingDatagrams() && !deadline.hasExpired()) {
-        ++frame;
-        server->send(scene.datagram(frame, frame / 100.0, inside));
+        server->send(trackingFrame(++frame, tipZ));
         QTest::qWait(10);
     }
     return controller->hasPendingDatagrams() ? controller->receiveDatagram().data() : QByteArray();
@@ -194,17 +204,20 @@ void chiroluxTactileTest::channelEnds()
 void chiroluxTactileTest::fingerTipInTheVirtualObjectDrivesTheController()
 {
     server->setTactileFeedback(true);
-    QVERIFY(server->goOnline(scene.datagram(++frame, 0.0, false)));
+    QVERIFY(server->goOnline(trackingFrame(++frame, 100.0)));
     child<QAction>("virtualObjectAct")->trigger();
 
-    QCOMPARE(commandWhileTracking(true), command("tfb 1 [0 1 1 0.8]"));
-    QCOMPARE(commandWhileTracking(false), command("tfb 1 [0 1 0 0.8]"));
+    // The whole tip inside, then its centre on the box's face (0.636 of its
+    // volume inside), then lifted out.
+    QCOMPARE(commandWhileTracking(0.0), command("tfb 1 [0 1 1 0.8]"));
+    QCOMPARE(commandWhileTracking(25.0), command("tfb 1 [0 1 0.64 0.8]"));
     child<QDoubleSpinBox>("tfbStrengthSpinBox")->setValue(0.5);
-    QCOMPARE(commandWhileTracking(true), command("tfb 1 [0 1 1 0.5]"));
+    QCOMPARE(commandWhileTracking(100.0), command("tfb 1 [0 1 0 0.5]"));
+    QCOMPARE(commandWhileTracking(0.0), command("tfb 1 [0 1 1 0.5]"));
 
     // Offline, the lift that would end the touch sends nothing.
     QTest::mouseClick(child<QPushButton>("goOfflineButton"), Qt::LeftButton);
-    QVERIFY(commandWhileTracking(false).isEmpty());
+    QVERIFY(commandWhileTracking(100.0).isEmpty());
 }
 
 QTEST_MAIN(chiroluxTactileTest)
