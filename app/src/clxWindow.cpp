@@ -43,8 +43,9 @@ const int windowMargin = 9;
 
 } // namespace
 
-clxWindow::clxWindow(QWidget* parent)
+clxWindow::clxWindow(QWidget* parent, quint16 controllerPort)
     : QMainWindow(parent)
+    , controllerPort(controllerPort)
     , tfbEnabled(false)
     , visiblePixmap(QString::fromLatin1(greenBall))
     , notVisiblePixmap(QString::fromLatin1(redBall))
@@ -65,6 +66,9 @@ clxWindow::~clxWindow()
 {
     if (norva->isConnected())
         norva->disconnect();
+    if (tactile->getInit())
+        tactile->endTFBConnection();
+    delete tactile;
 }
 
 void clxWindow::showEvent(QShowEvent* event)
@@ -105,6 +109,10 @@ void clxWindow::toggleFullScreen()
 void clxWindow::set_tfb_enable(bool tfb)
 {
     tfbEnabled = tfb;
+    // A user who switched tactile feedback off expects no further commands,
+    // even while the tracking connection stays up.
+    if (!tfb)
+        tactile->endTFB();
 }
 
 void clxWindow::norvaConnected()
@@ -256,6 +264,7 @@ void clxWindow::createActions()
 void clxWindow::createWidgets()
 {
     norva = hxNorva::getInstance();
+    tactile = new tactileFeedback(controllerPort);
 
     mainWidget = new QWidget(this);
     setCentralWidget(mainWidget);
@@ -481,7 +490,13 @@ void clxWindow::connectWidgets()
     connect(quitAct, &QAction::triggered, this, &clxWindow::close);
     connect(fullscreenAct, &QAction::triggered, this, &clxWindow::toggleFullScreen);
     connect(saveImageAct, &QAction::triggered, this, &clxWindow::saveImageAs);
+    connect(norva, &hxNorva::IpForTFB, tactile, &tactileFeedback::getControllerIp);
     connect(norva, &hxNorva::tfb_enable, this, &clxWindow::set_tfb_enable);
+    connect(canvas, &clxGLCanvas::feedback, tactile, &tactileFeedback::receiveFeedback);
+    connect(goOfflineButton, &QPushButton::clicked, tactile, &tactileFeedback::endTFB);
+    connect(goOfflineAct, &QAction::triggered, tactile, &tactileFeedback::endTFB);
+    connect(tfbStrengthSpinBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
+            tactile, &tactileFeedback::set_strength);
 }
 
 void clxWindow::enableConnectionWidgets(bool enable)

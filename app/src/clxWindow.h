@@ -1,6 +1,8 @@
 #ifndef CLXWINDOW_H
 #define CLXWINDOW_H
 
+#include "tactileFeedback.h"
+
 #include <QMainWindow>
 #include <QPixmap>
 
@@ -26,7 +28,10 @@ class clxWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit clxWindow(QWidget* parent = nullptr);
+    // `controllerPort` is the port the tactile feedback commands go to; only
+    // tests point it elsewhere.
+    explicit clxWindow(QWidget* parent = nullptr,
+                       quint16 controllerPort = tactileFeedback::defaultControllerPort);
     ~clxWindow() override;
 
     // Starts demo 1, 2 or 3 as its Demo menu item does, now when online,
@@ -67,7 +72,9 @@ private:
     // Milliseconds to wait before a view preset, from the delay spin box.
     int viewPresetDelay() const;
 
+    const quint16 controllerPort;
     hxNorva* norva;
+    tactileFeedback* tactile;
     QWidget* mainWidget;
     QWidget* sidePanel;
     clxGLCanvas* canvas;

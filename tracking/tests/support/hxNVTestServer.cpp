@@ -34,6 +34,7 @@ QByteArray joined(std::initializer_list<double> values)
 hxNVTestServer::hxNVTestServer(QObject* parent)
     : QObject(parent)
     , m_dataPort(0)
+    , m_tactileFeedback(false)
 {
     // Let the system choose a port nobody uses, then free it for the facade.
     QUdpSocket probe;
@@ -68,12 +69,20 @@ hxNorva* hxNVTestServer::norva() const
     return hxNorva::getInstance();
 }
 
+void hxNVTestServer::setTactileFeedback(bool on)
+{
+    m_tactileFeedback = on;
+}
+
 void hxNVTestServer::acceptConnectionDialog()
 {
     hxNorva* facade = norva();
     hxNVConnectionDialog* dialog = facade->getConnectionDialog();
     dialog->setDataPort(m_dataPort);
-    dialog->setConnectionTfb(false);
+    // The address first: commands must never go to the factory default.
+    if (m_tactileFeedback)
+        dialog->setControllerIp(QStringLiteral("127.0.0.1"));
+    dialog->setConnectionTfb(m_tactileFeedback);
     // Pressing OK before the dialog is on screen would leave the window
     // system to focus a window that is gone.
     QTimer::singleShot(0, dialog, [dialog] {

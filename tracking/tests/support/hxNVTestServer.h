@@ -18,9 +18,10 @@
 // disconnected() as it would with a real server.
 //
 // goOnline() goes through the facade's connection dialog: it sets the data
-// port, unchecks tactile feedback (nothing is ever sent to a controller) and
-// presses OK while showConnectionDialog() runs it modally, so tfb_enable(false)
-// is emitted as after a user's OK. It then sends the first frame and waits for
+// port, unchecks tactile feedback (unless setTactileFeedback(true) asked for
+// it, with the controller at 127.0.0.1) and presses OK while
+// showConnectionDialog() runs it modally, so tfb_enable (and IpForTFB) are
+// emitted as after a user's OK. It then sends the first frame and waits for
 // connected().
 //
 // feed() sends one datagram and runs one poll of the facade itself, so the
@@ -81,8 +82,12 @@ public:
     quint16 dataPort() const;
     hxNorva* norva() const;
 
-    // Sets dataPort() and tactile feedback off in the connection dialog and
-    // presses OK while showConnectionDialog() runs it. Returns when the dialog
+    // The tactile feedback setting that acceptConnectionDialog() enters; off
+    // at construction. On, the controller address is always 127.0.0.1.
+    void setTactileFeedback(bool on);
+
+    // Sets dataPort() and the tactile feedback setting in the connection
+    // dialog and presses OK while showConnectionDialog() runs it. Returns when the dialog
     // has closed: the facade is Connecting, or Offline after its init error
     // box (answer it with hxMessageBoxCatcher when a test expects it).
     void acceptConnectionDialog();
@@ -113,6 +118,7 @@ public:
 private:
     QUdpSocket m_socket;
     quint16 m_dataPort;
+    bool m_tactileFeedback;
 };
 
 #endif // HXNVTESTSERVER_H
