@@ -111,15 +111,13 @@ void readBoxSize(const QDomElement& element, hxXYZWidget* editor)
                           qBound(0.0, size[2], maximumLength));
 }
 
-// Bodies are stored as the displayed number, index + 1. A number that names
-// no entry would leave the selector without a body and hand the canvas an
-// index of -1, so it is not applied.
+// A number that names no entry would leave the selector without a body and
+// hand the canvas an index of -1, so it is not applied.
 void readBodyID(const QDomElement& element, const char* name, QComboBox* selector)
 {
-    bool ok = false;
-    const int id = attribute(element, name, "1").toInt(&ok);
-    if (ok && id >= 1 && id <= selector->count())
-        selector->setCurrentIndex(id - 1);
+    const int index = hxPreferenceFormat::parseIndex(attribute(element, name, "1"), selector->count());
+    if (index >= 0)
+        selector->setCurrentIndex(index);
 }
 
 QString boxSizeText(const hxXYZWidget* editor)

@@ -1,8 +1,12 @@
 #include "clxWindow.h"
 
+#include "clxAboutBox.h"
 #include "clxDemoDialog.h"
 #include "clxGLCanvas.h"
+#include "clxPreferencesFile.h"
 #include "hxNorva.h"
+#include "hxPreferenceFormat.h"
+#include "hxQuaternion.h"
 #include "hxXYZWidget.h"
 
 #include <QAction>
@@ -11,14 +15,16 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
+#include <QDomDocument>
+#include <QDomElement>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QImageWriter>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImageWriter>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,10 +47,21 @@ const char* const greenBall = ":/images/icons/ball_green.png";
 // Layout margin around the canvas and the side panel outside full screen.
 const int windowMargin = 9;
 
+QString attribute(const QDomElement& element, const char* name, const char* defaultValue)
+{
+    return element.attribute(QLatin1String(name), QLatin1String(defaultValue));
+}
+
+bool flagAttribute(const QDomElement& element, const char* name)
+{
+    return hxPreferenceFormat::parseFlag(attribute(element, name, "yes"));
+}
+
 } // namespace
 
 clxWindow::clxWindow(QWidget* parent, quint16 controllerPort)
     : QMainWindow(parent)
+    , settingsDirectory(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
     , controllerPort(controllerPort)
     , tfbEnabled(false)
     , visiblePixmap(QString::fromLatin1(greenBall))
@@ -59,6 +76,7 @@ clxWindow::clxWindow(QWidget* parent, quint16 controllerPort)
     createActions();
     createWidgets();
     connectWidgets();
+    loadXMLSettings();
     norvaDisconnected();
 }
 
@@ -81,6 +99,7 @@ void clxWindow::closeEvent(QCloseEvent* event)
 {
     if (norva->isConnected())
         norva->disconnect();
+    writeXMLSettings();
     event->accept();
 }
 
@@ -220,6 +239,8 @@ bool clxWindow::saveImage(const QString& fileName)
 
 void clxWindow::createDialogs()
 {
+    aboutBox = new clxAboutBox(this);
+    aboutBox->setObjectName(QStringLiteral("aboutBox"));
     demoDialog = new clxDemoDialog(this);
     demoDialog->setObjectName(QStringLiteral("demoDialog"));
 }
@@ -486,6 +507,8 @@ void clxWindow::connectWidgets()
     connect(demoDialog, &clxDemoDialog::demo3SphereRadiusChanged, canvas, &clxGLCanvas::setDemo3SphereRadius);
     connect(demoDialog, &clxDemoDialog::demo3BoxIDChanged, canvas, &clxGLCanvas::setDemo3BoxID);
     connect(demoDialog, &clxDemoDialog::demo3SphereIDChanged, canvas, &clxGLCanvas::setDemo3SphereID);
+    connect(aboutButton, &QPushButton::clicked, aboutBox, &clxAboutBox::exec);
+    connect(aboutAct, &QAction::triggered, aboutBox, &clxAboutBox::exec);
     connect(quitButton, &QPushButton::clicked, this, &clxWindow::close);
     connect(quitAct, &QAction::triggered, this, &clxWindow::close);
     connect(fullscreenAct, &QAction::triggered, this, &clxWindow::toggleFullScreen);
@@ -518,4 +541,129 @@ void clxWindow::enableConnectionWidgets(bool enable)
     mirrorAct->setEnabled(off);
     virtualObjectAct->setEnabled(off);
     realObjectAct->setEnabled(off);
+}
+
+void clxWindow::loadXMLSettings()
+{
+    QDomDocument document;
+    if (!clxPreferencesFile::read(settingsDirectory, &document))
+        return;
+    for (QDomNode node = document.documentElement().firstChild(); !node.isNull(); node = node.nextSibling())
+        readXMLSettings(node.toElement());
+}
+
+void clxWindow::readXMLSettings(const QDomElement& element)
+{
+    if (element.isNull())
+        return;
+    if (canvas->readXMLSettings(element)) {
+        // The canvas sets its flag itself; the box must agree with it.
+        if (element.tagName() == QLatin1String("ORIGIN"))
+            showWorldCSCheckBox->setChecked(canvas->getShowOriginCSFlag());
+        return;
+    }
+    if (norva->readXMLSettings(element) || demoDialog->readXMLSettings(element))
+        return;
+
+    const QString tag = element.tagName();
+    if (tag == QLatin1String("WINDOW"))
+        readWindowSize(element);
+    else if (tag == QLatin1String("SHOW_CS"))
+        readShowCS(element);
+    else if (tag == QLatin1String("GLOVE"))
+        readGlove(element);
+    else if (tag == QLatin1String("DEMO1"))
+        readMirror(element);
+}
+
+// A size from another screen, or no number at all, would open the window
+// beyond this screen or shrunk to nothing: it is kept within the screen.
+void clxWindow::readWindowSize(const QDomElement& element)
+{
+    const QSize stored(attribute(element, "WIDTH", "1024").toInt(), attribute(element, "HEIGHT", "600").toInt());
+    if (stored.width() <= 0 || stored.height() <= 0)
+        return;
+    QScreen* screen = window()->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    QSize size = stored.expandedTo(minimumSizeHint());
+    if (screen)
+        size = size.boundedTo(screen->geometry().size());
+    resize(size);
+}
+
+void clxWindow::readShowCS(const QDomElement& element)
+{
+    showDemoCSCheckBox->setChecked(flagAttribute(element, "DEMO"));
+    showHandCSCheckBox->setChecked(flagAttribute(element, "HAND"));
+    showFingersCSCheckBox->setChecked(flagAttribute(element, "FINGERS"));
+}
+
+void clxWindow::readGlove(const QDomElement& element)
+{
+    const int index = hxPreferenceFormat::parseIndex(attribute(element, "ID", "1"), handIDComboBox->count());
+    if (index >= 0)
+        handIDComboBox->setCurrentIndex(index);
+    double delay = 0.0;
+    if (hxPreferenceFormat::parseReal(attribute(element, "SETVIEW_DELAY", "2.0"), &delay))
+        delaySpinBox->setValue(qBound(delaySpinBox->minimum(), delay, delaySpinBox->maximum()));
+}
+
+// The orientation is stored with six significant digits, so it is
+// normalised again to give a rotation; without a usable orientation the
+// mirror keeps no rotation at all rather than collapsing to a point.
+void clxWindow::readMirror(const QDomElement& element)
+{
+    hxQuaternion orientation;
+    const QVector<double> q = hxPreferenceFormat::parseNumbers(attribute(element, "MIRROR_ORIENTATION", "0 0 0 1"), 4);
+    if (q.size() == 4) {
+        orientation.setValues(q[0], q[1], q[2], q[3]);
+        orientation.normalize();
+    }
+    hxMatrix mirror = orientation.toMatrix();
+    const QVector<double> p = hxPreferenceFormat::parseNumbers(attribute(element, "MIRROR_POSITION", "0 0 0"), 3);
+    if (p.size() == 3)
+        mirror.setColumn(3, hxVector(p[0], p[1], p[2]), 1.0);
+    canvas->setMirrorMatrix(mirror);
+}
+
+void clxWindow::writeXMLSettings()
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("CHIROLUX"));
+    document.appendChild(root);
+
+    norva->writeXMLSettings(document, root);
+    canvas->writeXMLSettings(document, root);
+
+    QDomElement windowSize = document.createElement(QStringLiteral("WINDOW"));
+    windowSize.setAttribute(QStringLiteral("WIDTH"), QString::number(width()));
+    windowSize.setAttribute(QStringLiteral("HEIGHT"), QString::number(height()));
+    root.appendChild(windowSize);
+
+    QDomElement showCS = document.createElement(QStringLiteral("SHOW_CS"));
+    showCS.setAttribute(QStringLiteral("DEMO"), hxPreferenceFormat::formatFlag(showDemoCSCheckBox->isChecked()));
+    showCS.setAttribute(QStringLiteral("HAND"), hxPreferenceFormat::formatFlag(showHandCSCheckBox->isChecked()));
+    showCS.setAttribute(QStringLiteral("FINGERS"), hxPreferenceFormat::formatFlag(showFingersCSCheckBox->isChecked()));
+    root.appendChild(showCS);
+
+    QDomElement glove = document.createElement(QStringLiteral("GLOVE"));
+    glove.setAttribute(QStringLiteral("ID"), handIDComboBox->currentText());
+    glove.setAttribute(QStringLiteral("SETVIEW_DELAY"), hxPreferenceFormat::formatReal(delaySpinBox->value()));
+    root.appendChild(glove);
+
+    const hxMatrix& mirror = canvas->getMirrorMatrix();
+    hxQuaternion orientation;
+    orientation.fromMatrix(mirror);
+    const hxVector position = mirror.getColumn(3);
+    QDomElement demo1 = document.createElement(QStringLiteral("DEMO1"));
+    demo1.setAttribute(QStringLiteral("MIRROR_ORIENTATION"),
+                       hxPreferenceFormat::formatNumbers({orientation.x, orientation.y, orientation.z, orientation.w}));
+    demo1.setAttribute(QStringLiteral("MIRROR_POSITION"),
+                       hxPreferenceFormat::formatNumbers({position.x, position.y, position.z}));
+    root.appendChild(demo1);
+
+    demoDialog->writeXMLSettings(document, root);
+
+    clxPreferencesFile::write(document, settingsDirectory);
 }

@@ -9,12 +9,14 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDomElement;
 class QDoubleSpinBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class clxAboutBox;
 class clxDemoDialog;
 class clxGLCanvas;
 class hxNorva;
@@ -68,10 +70,19 @@ private:
     void createAppFrame();
     void connectWidgets();
     void enableConnectionWidgets(bool enable);
+    void writeXMLSettings();
+    void readXMLSettings(const QDomElement& element);
+    void loadXMLSettings();
+    void readWindowSize(const QDomElement& element);
+    void readShowCS(const QDomElement& element);
+    void readGlove(const QDomElement& element);
+    void readMirror(const QDomElement& element);
     void showHandVisible(bool visible);
     // Milliseconds to wait before a view preset, from the delay spin box.
     int viewPresetDelay() const;
 
+    // The per-user data location: the preferences live below it.
+    QString settingsDirectory;
     const quint16 controllerPort;
     hxNorva* norva;
     tactileFeedback* tactile;
@@ -109,6 +120,7 @@ private:
     QPushButton* aboutButton;
     QPushButton* quitButton;
 
+    clxAboutBox* aboutBox;
     clxDemoDialog* demoDialog;
 
     QMenu* fileMenu;

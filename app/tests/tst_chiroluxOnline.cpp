@@ -9,6 +9,7 @@
 #include "hxNorva.h"
 #include "simScenario.h"
 
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -155,6 +157,9 @@ private slots:
 
 void chiroluxOnlineTest::initTestCase()
 {
+    // The window reads and writes preferences: the test's own, from scratch.
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively());
     Q_INIT_RESOURCE(images);
 }
 

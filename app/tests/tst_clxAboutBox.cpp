@@ -3,8 +3,11 @@
 // opener is replaced, so no program starts.
 
 #include "clxAboutBox.h"
+#include "clxWindow.h"
 #include "hxMessageBoxCatcher.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,7 +17,9 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -57,6 +62,10 @@ class tst_clxAboutBox : public QObject
 {
     Q_OBJECT
 
+public:
+    // The window reads its preferences: from the test's own location only.
+    static void initMain() { QStandardPaths::setTestModeEnabled(true); }
+
 private slots:
     void initTestCase();
     void cleanup();
@@ -68,6 +77,8 @@ private slots:
     void openDisclosure_data();
     void openDisclosure();
     void okCloses();
+    void windowOpensIt_data();
+    void windowOpensIt();
 
 private:
     // Puts a stand-in document where the box looks for it, or removes it.
@@ -226,6 +237,38 @@ void tst_clxAboutBox::okCloses()
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QTest::mouseClick(box.findChild<QPushButton*>("exit_pushButton"), Qt::LeftButton);
     QVERIFY(!box.isVisible());
+}
+
+void tst_clxAboutBox::windowOpensIt_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("About button") << "aboutButton";
+    QTest::newRow("About action") << "aboutAct";
+}
+
+void tst_clxAboutBox::windowOpensIt()
+{
+    QFETCH(QString, control);
+    clxWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    clxAboutBox* box = window.findChild<clxAboutBox*>(QStringLiteral("aboutBox"));
+    QVERIFY(box);
+    QVERIFY(!box->isVisible());
+
+    // The box runs modally: it is seen and closed from inside its own loop.
+    bool shownModally = false;
+    QTimer::singleShot(0, box, [box, &shownModally] {
+        shownModally = box->isVisible() && QApplication::activeModalWidget() == box;
+        box->close();
+    });
+    if (QAction* action = window.findChild<QAction*>(control))
+        action->trigger();
+    else
+        QTest::mouseClick(window.findChild<QPushButton*>(control), Qt::LeftButton);
+
+    QVERIFY(shownModally);
+    QVERIFY(!box->isVisible());
 }
 
 QTEST_MAIN(tst_clxAboutBox)

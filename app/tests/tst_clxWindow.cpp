@@ -16,12 +16,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -99,7 +101,11 @@ class clxWindowTest : public QObject
     Q_OBJECT
 
 public:
-    static void initMain() { hxGLCanvas::setDefaultFormat(); }
+    static void initMain()
+    {
+        hxGLCanvas::setDefaultFormat();
+        QStandardPaths::setTestModeEnabled(true);
+    }
 
 private slots:
     void initTestCase();
@@ -161,6 +167,9 @@ void clxWindowTest::initTestCase()
 
 void clxWindowTest::init()
 {
+    // Every window starts from the built-in settings, not from what the
+    // previous one saved when it closed.
+    QVERIFY(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively());
     server.reset(new hxNVTestServer);
     window.reset(new clxWindow);
     window->show();

@@ -56,3 +56,10 @@ QVector<double> hxPreferenceFormat::parseNumbers(const QString& text, int count)
   }
   return values;
 }
+
+int hxPreferenceFormat::parseIndex(const QString& text, int count)
+{
+  bool ok = false;
+  const int number = text.toInt(&ok);
+  return ok && number >= 1 && number <= count ? number - 1 : -1;
+}

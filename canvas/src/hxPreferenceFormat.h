@@ -27,6 +27,11 @@ public:
   // Exactly count finite numbers separated by white space, or an empty
   // vector when the text holds anything else.
   static QVector<double> parseNumbers(const QString& text, int count);
+
+  // Selectors store their entry as the displayed number, index + 1: the
+  // index of the entry that the text names among count entries, or -1 when
+  // it names none (a selector without a current entry would pass -1 on).
+  static int parseIndex(const QString& text, int count);
 };
 
 #endif

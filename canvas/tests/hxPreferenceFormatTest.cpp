@@ -21,6 +21,8 @@ private slots:
   void parsesExactlyTheNumbersAsked_data();
   void parsesExactlyTheNumbersAsked();
   void numbersIgnoreTheUserLocale();
+  void indexIsTheDisplayedNumberLessOne_data();
+  void indexIsTheDisplayedNumberLessOne();
 };
 
 void hxPreferenceFormatTest::cleanup()
@@ -141,6 +143,26 @@ void hxPreferenceFormatTest::numbersIgnoreTheUserLocale()
   double value = 0.0;
   QVERIFY(hxPreferenceFormat::parseReal(QStringLiteral("2.5"), &value));
   QCOMPARE(value, 2.5);
+}
+
+void hxPreferenceFormatTest::indexIsTheDisplayedNumberLessOne_data()
+{
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("index");
+  QTest::newRow("first") << "1" << 0;
+  QTest::newRow("last") << "20" << 19;
+  QTest::newRow("zero") << "0" << -1;
+  QTest::newRow("past the last") << "21" << -1;
+  QTest::newRow("negative") << "-3" << -1;
+  QTest::newRow("no number") << "three" << -1;
+  QTest::newRow("fraction") << "2.5" << -1;
+}
+
+void hxPreferenceFormatTest::indexIsTheDisplayedNumberLessOne()
+{
+  QFETCH(QString, text);
+  QFETCH(int, index);
+  QCOMPARE(hxPreferenceFormat::parseIndex(text, 20), index);
 }
 
 QTEST_GUILESS_MAIN(hxPreferenceFormatTest)

@@ -1,0 +1,512 @@
+// The preferences file as the main window reads and writes it, with real
+// windows and real files in a settings directory of its own: what a first
+// run writes, what hand-written elements restore, a round trip of every
+// stored setting, and saves that fail without harming the previous file.
+
+#include "clxGLCanvas.h"
+#include "clxPreferencesFile.h"
+#include "clxWindow.h"
+#include "hxDoubleWidget.h"
+#include "hxGLCanvas.h"
+#include "hxNVConnectionDialog.h"
+#include "hxNorva.h"
+#include "hxQuaternion.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDomDocument>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cmath>
+#include <csignal>
+#include <memory>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+using Attributes = QMap<QString, QString>;
+Q_DECLARE_METATYPE(Attributes)
+Q_DECLARE_METATYPE(hxMatrix)
+
+namespace {
+
+// Every element the window writes, in the order it writes them, with the
+// attributes each carries.
+const QList<QPair<QString, QStringList>> writtenElements = {
+    {"SERVER", {"DATAPORT", "TACTILE", "CONTROLLERIP"}},
+    {"COG_MARKERS", {"SHOW"}},
+    {"ORIGIN", {"SHOW", "DOTTED", "DOTTED_FACTOR"}},
+    {"WINDOW", {"WIDTH", "HEIGHT"}},
+    {"SHOW_CS", {"DEMO", "HAND", "FINGERS"}},
+    {"GLOVE", {"ID", "SETVIEW_DELAY"}},
+    {"DEMO1", {"MIRROR_ORIENTATION", "MIRROR_POSITION"}},
+    {"DEMO2", {"TOLERANCE", "GRAB_DELAY", "SHAPE", "BOX_SIZE", "SPHERE_RADIUS"}},
+    {"DEMO3", {"TOLERANCE", "SHAPE", "BOX_SIZE", "BOX_BODY_ID", "SPHERE_RADIUS", "SPHERE_BODY_ID"}},
+};
+
+Attributes attributesOf(const QDomElement& element)
+{
+    Attributes attributes;
+    const QDomNamedNodeMap map = element.attributes();
+    for (int i = 0; i < map.count(); ++i)
+        attributes.insert(map.item(i).nodeName(), map.item(i).nodeValue());
+    return attributes;
+}
+
+// One element's attributes in a stable order, for messages that show them.
+QString describe(const QDomDocument& document, const QString& tag)
+{
+    QStringList texts;
+    const Attributes attributes = attributesOf(document.documentElement().firstChildElement(tag));
+    for (auto it = attributes.begin(); it != attributes.end(); ++it)
+        texts << it.key() + QLatin1Char('=') + it.value();
+    return tag + QLatin1Char(' ') + texts.join(QLatin1Char(' '));
+}
+
+// The settings of the demo dialog's editors and selectors in the order the
+// dialog builds them; the demo selection itself is not stored.
+QVariantList demoDialogValues(QWidget* dialog)
+{
+    QVariantList values;
+    for (hxDoubleWidget* editor : dialog->findChildren<hxDoubleWidget*>())
+        values << editor->value();
+    for (QComboBox* selector : dialog->findChildren<QComboBox*>()) {
+        if (selector->findText(QStringLiteral("No active demo")) < 0)
+            values << selector->currentIndex();
+    }
+    return values;
+}
+
+// Half turn about x: a right hand's mirror faces away from its palm.
+hxMatrix mirrorOf(const hxQuaternion& handOrientation, bool rightHand)
+{
+    hxMatrix mirror = handOrientation.toMatrix();
+    if (rightHand)
+        mirror = mirror * hxQuaternion(180.0, hxVector(1.0, 0.0, 0.0)).toMatrix();
+    mirror.setColumn(3, hxVector(100.0, 200.0, 150.0), 1.0);
+    return mirror;
+}
+
+} // namespace
+
+class clxPreferencesTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        hxGLCanvas::setDefaultFormat();
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstRunWritesEveryElement();
+    void wrongRootIsIgnored();
+    void restoredElementsAreSavedAgain_data();
+    void restoredElementsAreSavedAgain();
+    void restoredOriginChecksTheWorldBox();
+    void restoredWindowSizeStaysOnTheScreen_data();
+    void restoredWindowSizeStaysOnTheScreen();
+    void fullScreenSizeIsStored();
+    void everySettingSurvivesARestart();
+    void mirrorSurvivesARestart_data();
+    void mirrorSurvivesARestart();
+    void failedSaveKeepsThePreviousFile_data();
+    void failedSaveKeepsThePreviousFile();
+    void noSettingsLocationWritesNothing();
+
+private:
+    QString currentPath() const { return clxPreferencesFile::currentPath(settingsDirectory); }
+    void writeCurrent(const QByteArray& text) const;
+    std::unique_ptr<clxWindow> openWindow() const;
+    // Closes the window as the user does; false when that saved no file.
+    bool closeAndRead(clxWindow* window, QDomDocument* saved) const;
+    template <typename T>
+    static T* child(clxWindow* window, const char* name)
+    {
+        T* object = window->findChild<T*>(QString::fromLatin1(name));
+        if (!object)
+            qFatal("no child %s", name);
+        return object;
+    }
+
+    QString settingsDirectory;
+};
+
+void clxPreferencesTest::initTestCase()
+{
+    Q_INIT_RESOURCE(images);
+    settingsDirectory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QVERIFY(settingsDirectory.contains(QLatin1String(".qttest")));
+    // A first run here must find no seed file beside the program.
+    QVERIFY(!QFile::exists(clxPreferencesFile::defaultPath()));
+}
+
+void clxPreferencesTest::init()
+{
+    QVERIFY(QDir(settingsDirectory).removeRecursively());
+}
+
+void clxPreferencesTest::cleanup()
+{
+    QFile::setPermissions(settingsDirectory + QStringLiteral("/config"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir(settingsDirectory).removeRecursively();
+}
+
+void clxPreferencesTest::writeCurrent(const QByteArray& text) const
+{
+    QVERIFY(QDir().mkpath(settingsDirectory + QStringLiteral("/config")));
+    QFile file(currentPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), qint64(text.size()));
+}
+
+std::unique_ptr<clxWindow> clxPreferencesTest::openWindow() const
+{
+    std::unique_ptr<clxWindow> window(new clxWindow);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("window not exposed");
+    return window;
+}
+
+bool clxPreferencesTest::closeAndRead(clxWindow* window, QDomDocument* saved) const
+{
+    window->close();
+    QFile file(currentPath());
+    return file.open(QIODevice::ReadOnly) && saved->setContent(&file)
+           && saved->documentElement().tagName() == QLatin1String("CHIROLUX");
+}
+
+void clxPreferencesTest::firstRunWritesEveryElement()
+{
+    std::unique_ptr<clxWindow> window = openWindow();
+    QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("handIDComboBox"))->currentIndex(), 0);
+    QVERIFY(!child<QCheckBox>(window.get(), "showDemoCSCheckBox")->isChecked());
+    QVERIFY(!QDir(settingsDirectory).exists());
+
+    QDomDocument saved;
+    QVERIFY(closeAndRead(window.get(), &saved));
+
+    QDomElement element = saved.documentElement().firstChildElement();
+    for (const auto& expected : writtenElements) {
+        QCOMPARE(element.tagName(), expected.first);
+        QStringList names = attributesOf(element).keys();
+        QStringList expectedNames = expected.second;
+        std::sort(expectedNames.begin(), expectedNames.end());
+        QCOMPARE(names, expectedNames);
+        QVERIFY(!element.hasChildNodes());
+        element = element.nextSiblingElement();
+    }
+    QVERIFY(element.isNull());
+    QFile file(currentPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().startsWith("<?xml"));
+}
+
+// The file exists, so it is the file; with the wrong root it holds nothing.
+void clxPreferencesTest::wrongRootIsIgnored()
+{
+    writeCurrent(R"(<SETTINGS><GLOVE ID="7"/><SHOW_CS/></SETTINGS>)");
+    std::unique_ptr<clxWindow> window = openWindow();
+    QCOMPARE(child<QComboBox>(window.get(), "handIDComboBox")->currentIndex(), 0);
+    QVERIFY(!child<QCheckBox>(window.get(), "showHandCSCheckBox")->isChecked());
+}
+
+void clxPreferencesTest::restoredElementsAreSavedAgain_data()
+{
+    QTest::addColumn<QString>("elements");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<Attributes>("saved");
+
+    const Attributes boxDemo2{{"TOLERANCE", "10"}, {"GRAB_DELAY", "0"}, {"SHAPE", "Box"},
+                              {"BOX_SIZE", "50 50 50"}, {"SPHERE_RADIUS", "25"}};
+    const Attributes identity{{"MIRROR_ORIENTATION", "0 0 0 1"}, {"MIRROR_POSITION", "0 0 0"}};
+
+    QTest::newRow("glove with only an ID")
+        << R"(<GLOVE ID="7"/>)" << "GLOVE" << Attributes{{"ID", "7"}, {"SETVIEW_DELAY", "2"}};
+    QTest::newRow("glove ID outside the entries, delay beyond the box")
+        << R"(<GLOVE ID="21" SETVIEW_DELAY="1e9"/>)" << "GLOVE" << Attributes{{"ID", "1"}, {"SETVIEW_DELAY", "99.99"}};
+    QTest::newRow("glove delay not finite")
+        << R"(<GLOVE ID="abc" SETVIEW_DELAY="nan"/>)" << "GLOVE" << Attributes{{"ID", "1"}, {"SETVIEW_DELAY", "2"}};
+    QTest::newRow("show CS without attributes")
+        << "<SHOW_CS/>" << "SHOW_CS" << Attributes{{"DEMO", "yes"}, {"HAND", "yes"}, {"FINGERS", "yes"}};
+    QTest::newRow("no show CS")
+        << R"(<GLOVE ID="2"/>)" << "SHOW_CS" << Attributes{{"DEMO", "no"}, {"HAND", "no"}, {"FINGERS", "no"}};
+    QTest::newRow("show CS flags are exactly yes")
+        << R"(<SHOW_CS DEMO="Yes" HAND="no" FINGERS="yes"/>)" << "SHOW_CS"
+        << Attributes{{"DEMO", "no"}, {"HAND", "no"}, {"FINGERS", "yes"}};
+    QTest::newRow("lower-case shape")
+        << R"(<DEMO2 SHAPE="Sphere" SPHERE_RADIUS="40"/><DEMO2 SHAPE="sphere"/>)" << "DEMO2"
+        << Attributes{{"TOLERANCE", "10"}, {"GRAB_DELAY", "0"}, {"SHAPE", "Sphere"},
+                      {"BOX_SIZE", "50 50 50"}, {"SPHERE_RADIUS", "25"}};
+    QTest::newRow("box size of two numbers")
+        << R"(<DEMO2 BOX_SIZE="10 20 30"/><DEMO2 BOX_SIZE="60 70"/>)" << "DEMO2"
+        << Attributes{{"TOLERANCE", "10"}, {"GRAB_DELAY", "0"}, {"SHAPE", "Box"},
+                      {"BOX_SIZE", "10 20 30"}, {"SPHERE_RADIUS", "25"}};
+    QTest::newRow("body ID 3")
+        << R"(<DEMO3 BOX_BODY_ID="3"/>)" << "DEMO3"
+        << Attributes{{"TOLERANCE", "10"}, {"SHAPE", "Box"}, {"BOX_SIZE", "50 50 50"},
+                      {"BOX_BODY_ID", "3"}, {"SPHERE_RADIUS", "25"}, {"SPHERE_BODY_ID", "1"}};
+    QTest::newRow("server") << R"(<SERVER DATAPORT="5123" CONTROLLERIP="127.0.0.1"/>)" << "SERVER"
+                            << Attributes{{"DATAPORT", "5123"}, {"TACTILE", "false"}, {"CONTROLLERIP", "127.0.0.1"}};
+    QTest::newRow("mirror without attributes") << "<DEMO1/>" << "DEMO1" << identity;
+    QTest::newRow("mirror orientation of zero length")
+        << R"(<DEMO1 MIRROR_ORIENTATION="0 0 0 0" MIRROR_POSITION="1 2 3"/>)" << "DEMO1"
+        << Attributes{{"MIRROR_ORIENTATION", "0 0 0 1"}, {"MIRROR_POSITION", "1 2 3"}};
+    QTest::newRow("mirror orientation of three numbers")
+        << R"(<DEMO1 MIRROR_ORIENTATION="0 0 1" MIRROR_POSITION="1 2"/>)" << "DEMO1" << identity;
+    QTest::newRow("mirror orientation not finite")
+        << R"(<DEMO1 MIRROR_ORIENTATION="nan 0 0 1"/>)" << "DEMO1" << identity;
+    QTest::newRow("mirror orientation not normalised")
+        << R"(<DEMO1 MIRROR_ORIENTATION="0 0 2 2" MIRROR_POSITION="-5 0.5 1e3"/>)" << "DEMO1"
+        << Attributes{{"MIRROR_ORIENTATION", "0 0 0.707107 0.707107"}, {"MIRROR_POSITION", "-5 0.5 1000"}};
+    QTest::newRow("unknown elements and text")
+        << R"(<FUTURE A="1"/>text<!-- note --><GLOVE ID="4"/>)" << "GLOVE"
+        << Attributes{{"ID", "4"}, {"SETVIEW_DELAY", "2"}};
+}
+
+// What an element restored is what the widgets hold: closing the window
+// writes it back.
+void clxPreferencesTest::restoredElementsAreSavedAgain()
+{
+    QFETCH(QString, elements);
+    QFETCH(QString, tag);
+    QFETCH(Attributes, saved);
+
+    writeCurrent(QStringLiteral("<CHIROLUX>%1</CHIROLUX>").arg(elements).toUtf8());
+    std::unique_ptr<clxWindow> window = openWindow();
+    QDomDocument document;
+    QVERIFY(closeAndRead(window.get(), &document));
+    QCOMPARE(attributesOf(document.documentElement().firstChildElement(tag)), saved);
+}
+
+void clxPreferencesTest::restoredOriginChecksTheWorldBox()
+{
+    writeCurrent(R"(<CHIROLUX><ORIGIN SHOW="yes"/></CHIROLUX>)");
+    std::unique_ptr<clxWindow> window = openWindow();
+    QVERIFY(child<clxGLCanvas>(window.get(), "canvas")->getShowOriginCSFlag());
+    QVERIFY(child<QCheckBox>(window.get(), "showWorldCSCheckBox")->isChecked());
+}
+
+void clxPreferencesTest::restoredWindowSizeStaysOnTheScreen_data()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("stored size") << R"(<WINDOW WIDTH="1100" HEIGHT="850"/>)" << QSize(1100, 850);
+    QTest::newRow("larger than the screen") << R"(<WINDOW WIDTH="20000" HEIGHT="30000"/>)" << screen;
+    QTest::newRow("height no number") << R"(<WINDOW WIDTH="1100" HEIGHT="tall"/>)" << QSize(1024, 600);
+    QTest::newRow("negative") << R"(<WINDOW WIDTH="-1100" HEIGHT="700"/>)" << QSize(1024, 600);
+}
+
+void clxPreferencesTest::restoredWindowSizeStaysOnTheScreen()
+{
+    QFETCH(QString, window);
+    QFETCH(QSize, size);
+    writeCurrent(QStringLiteral("<CHIROLUX>%1</CHIROLUX>").arg(window).toUtf8());
+    std::unique_ptr<clxWindow> opened = openWindow();
+    // The side panel sets a minimum height of its own.
+    QCOMPARE(opened->size(), size.expandedTo(opened->minimumSize()));
+}
+
+void clxPreferencesTest::fullScreenSizeIsStored()
+{
+    std::unique_ptr<clxWindow> window = openWindow();
+    const QSize normal = window->size();
+    child<QAction>(window.get(), "fullscreenAct")->trigger();
+    QVERIFY(window->isFullScreen());
+    // Without a window manager the screen may not grow the window; the size
+    // it has is what is stored.
+    if (!QTest::qWaitFor([&] { return window->size() != normal; }, 1000))
+        qInfo("the window kept its size in full screen");
+    const QSize fullScreen = window->size();
+
+    QDomDocument saved;
+    QVERIFY(closeAndRead(window.get(), &saved));
+    const QDomElement size = saved.documentElement().firstChildElement(QStringLiteral("WINDOW"));
+    QCOMPARE(size.attribute(QStringLiteral("WIDTH")).toInt(), fullScreen.width());
+    QCOMPARE(size.attribute(QStringLiteral("HEIGHT")).toInt(), fullScreen.height());
+}
+
+// Every stored setting changed as a user would, then a new window: all back,
+// and written again unchanged.
+void clxPreferencesTest::everySettingSurvivesARestart()
+{
+    std::unique_ptr<clxWindow> first = openWindow();
+    hxNVConnectionDialog* connection = hxNorva::getInstance()->getConnectionDialog();
+    connection->setDataPortString(QStringLiteral("5123"));
+    connection->setControllerIp(QStringLiteral("127.0.0.1"));
+    connection->setConnectionTfb(true);
+    child<QCheckBox>(first.get(), "showWorldCSCheckBox")->setChecked(true);
+    child<QCheckBox>(first.get(), "showDemoCSCheckBox")->setChecked(true);
+    child<QCheckBox>(first.get(), "showFingersCSCheckBox")->setChecked(true);
+    child<QComboBox>(first.get(), "handIDComboBox")->setCurrentIndex(6);
+    child<QDoubleSpinBox>(first.get(), "delaySpinBox")->setValue(0.5);
+    first->resize(1100, 850);
+    QTRY_COMPARE(first->size(), QSize(1100, 850));
+    const hxMatrix mirror = mirrorOf(hxQuaternion(30.0, hxVector(1.0, 1.0, 0.0)), true);
+    child<clxGLCanvas>(first.get(), "canvas")->setMirrorMatrix(mirror);
+
+    QWidget* dialog = child<QWidget>(first.get(), "demoDialog");
+    double value = 5.5;
+    for (hxDoubleWidget* editor : dialog->findChildren<hxDoubleWidget*>())
+        editor->setValue(value += 1.0);
+    int body = 2;
+    for (QComboBox* selector : dialog->findChildren<QComboBox*>()) {
+        if (selector->count() == 2)
+            selector->setCurrentIndex(1);
+        else if (selector->findText(QStringLiteral("No active demo")) < 0)
+            selector->setCurrentIndex(body++);
+    }
+    const QVariantList dialogValues = demoDialogValues(dialog);
+
+    QDomDocument firstSaved;
+    QVERIFY(closeAndRead(first.get(), &firstSaved));
+    first.reset();
+    connection->setDataPortString(QStringLiteral("9000"));
+    connection->setConnectionTfb(false);
+
+    std::unique_ptr<clxWindow> second = openWindow();
+    QCOMPARE(connection->getDataPortString(), QStringLiteral("5123"));
+    QVERIFY(connection->getConnectionTfb());
+    QCOMPARE(connection->getControllerIpString(), QStringLiteral("127.0.0.1"));
+    QVERIFY(child<QCheckBox>(second.get(), "showWorldCSCheckBox")->isChecked());
+    QVERIFY(child<QCheckBox>(second.get(), "showDemoCSCheckBox")->isChecked());
+    QVERIFY(!child<QCheckBox>(second.get(), "showHandCSCheckBox")->isChecked());
+    QVERIFY(child<QCheckBox>(second.get(), "showFingersCSCheckBox")->isChecked());
+    QCOMPARE(child<QComboBox>(second.get(), "handIDComboBox")->currentText(), QStringLiteral("7"));
+    QCOMPARE(child<QDoubleSpinBox>(second.get(), "delaySpinBox")->value(), 0.5);
+    QCOMPARE(second->size(), QSize(1100, 850));
+    const hxMatrix& restored = child<clxGLCanvas>(second.get(), "canvas")->getMirrorMatrix();
+    for (int i = 0; i < 16; ++i)
+        QVERIFY2(std::fabs(restored(i % 4, i / 4) - mirror(i % 4, i / 4)) < 1e-5, qPrintable(QString::number(i)));
+    QCOMPARE(demoDialogValues(child<QWidget>(second.get(), "demoDialog")), dialogValues);
+    // Bodies are stored as the numbers the selectors show: entries 2 and 3
+    // as "3" and "4".
+    const QDomElement demo3 = firstSaved.documentElement().firstChildElement(QStringLiteral("DEMO3"));
+    QCOMPARE(QSet<QString>({demo3.attribute(QStringLiteral("BOX_BODY_ID")),
+                            demo3.attribute(QStringLiteral("SPHERE_BODY_ID"))}),
+             QSet<QString>({QStringLiteral("3"), QStringLiteral("4")}));
+
+    QDomDocument secondSaved;
+    QVERIFY(closeAndRead(second.get(), &secondSaved));
+    // The mirror's rounding noise may differ in the last digit; it is
+    // compared as a matrix above.
+    for (const auto& element : writtenElements) {
+        if (element.first != QLatin1String("DEMO1"))
+            QCOMPARE(describe(secondSaved, element.first), describe(firstSaved, element.first));
+    }
+    connection->setConnectionTfb(false);
+}
+
+void clxPreferencesTest::mirrorSurvivesARestart_data()
+{
+    QTest::addColumn<hxMatrix>("mirror");
+    const QList<QPair<const char*, hxQuaternion>> orientations = {
+        {"level", hxQuaternion()},
+        {"turned about z", hxQuaternion(90.0, hxVector(0.0, 0.0, 1.0))},
+        {"tilted", hxQuaternion(30.0, hxVector(1.0, 1.0, 0.0))},
+        {"upside down", hxQuaternion(180.0, hxVector(0.0, 1.0, 0.0))},
+        {"nearly a half turn about x", hxQuaternion(179.9, hxVector(1.0, 0.01, 0.0))},
+        {"oblique", hxQuaternion(123.4, hxVector(-0.3, 0.8, 0.5))},
+    };
+    for (const auto& orientation : orientations) {
+        QTest::addRow("left hand %s", orientation.first) << mirrorOf(orientation.second, false);
+        QTest::addRow("right hand %s", orientation.first) << mirrorOf(orientation.second, true);
+    }
+}
+
+// The six digits of the file round the quaternion: it must come back as a
+// rotation (orthonormal) close to the stored one, never a sheared frame.
+void clxPreferencesTest::mirrorSurvivesARestart()
+{
+    QFETCH(hxMatrix, mirror);
+    std::unique_ptr<clxWindow> first = openWindow();
+    child<clxGLCanvas>(first.get(), "canvas")->setMirrorMatrix(mirror);
+    QDomDocument saved;
+    QVERIFY(closeAndRead(first.get(), &saved));
+    first.reset();
+
+    std::unique_ptr<clxWindow> second = openWindow();
+    const hxMatrix& restored = child<clxGLCanvas>(second.get(), "canvas")->getMirrorMatrix();
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column)
+            QVERIFY2(std::fabs(restored(row, column) - mirror(row, column)) < 1e-5,
+                     qPrintable(QStringLiteral("(%1, %2)").arg(row).arg(column)));
+    }
+    for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 3; ++b) {
+            const double dot = restored(0, a) * restored(0, b) + restored(1, a) * restored(1, b)
+                               + restored(2, a) * restored(2, b);
+            QVERIFY2(std::fabs(dot - (a == b ? 1.0 : 0.0)) < 1e-12, qPrintable(QString::number(dot, 'g', 17)));
+        }
+    }
+}
+
+void clxPreferencesTest::failedSaveKeepsThePreviousFile_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("disk full") << "disk full";
+    QTest::newRow("directory not writable") << "directory not writable";
+}
+
+// The old file stays byte for byte. A full disk is a file size limit, which
+// binds every user; permissions do not bind the superuser.
+void clxPreferencesTest::failedSaveKeepsThePreviousFile()
+{
+    QFETCH(QString, failure);
+    const QByteArray previous =
+        R"(<CHIROLUX><GLOVE ID="5" SETVIEW_DELAY="1.5"/><SHOW_CS DEMO="no" HAND="yes" FINGERS="no"/></CHIROLUX>)";
+    writeCurrent(previous);
+    std::unique_ptr<clxWindow> window = openWindow();
+    child<QComboBox>(window.get(), "handIDComboBox")->setCurrentIndex(9);
+
+    const QString config = settingsDirectory + QStringLiteral("/config");
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit unlimited = limit;
+    if (failure == QLatin1String("disk full")) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        limit.rlim_cur = 64;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    } else {
+        if (geteuid() == 0)
+            QSKIP("the superuser writes into any directory");
+        QVERIFY(QFile::setPermissions(config, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    window->close();
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    QFile file(currentPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), previous);
+    QCOMPARE(QDir(config).entryList(QDir::Files | QDir::Hidden), QStringList{"current-preferences.xml"});
+}
+
+// No settings location: nothing is read from or written to "/config".
+void clxPreferencesTest::noSettingsLocationWritesNothing()
+{
+    QVERIFY(clxPreferencesFile::currentPath(QString()).isEmpty());
+    const bool rootConfigExisted = QFileInfo::exists(QStringLiteral("/config"));
+    QDomDocument document;
+    document.appendChild(document.createElement(QStringLiteral("CHIROLUX")));
+    QVERIFY(!clxPreferencesFile::write(document, QString()));
+    QCOMPARE(QFileInfo::exists(QStringLiteral("/config")), rootConfigExisted);
+}
+
+QTEST_MAIN(clxPreferencesTest)
+#include "tst_clxPreferences.moc"
