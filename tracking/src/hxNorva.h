@@ -17,6 +17,7 @@
 #include "norvalib.h"
 
 #include "hxMatrix.h"
+#include "hxNVFrameStatistics.h"
 #include "hxVector.h"
 
 #include <QMutex>
@@ -50,6 +51,8 @@ public:
 
     bool isConnected() const;
     hxNVConnectionDialog* getConnectionDialog() const;
+    // Counts since the facade last went online; kept after going offline.
+    const hxNVFrameStatistics& getFrameStatistics() const;
 
     bool readXMLSettings(const QDomElement& element);
     void writeXMLSettings(QDomDocument& document, QDomElement& parent) const;
@@ -148,6 +151,7 @@ private:
     hxNorva();
     void stopWorker();
     void clearRecords();
+    void countDatagrams(bool frameDecoded);
     void clearSilentFrame();
     void stopPolling();
     const norvalib_hand* findHand(unsigned long id) const;
@@ -163,6 +167,9 @@ private:
     QSocketNotifier* m_notifier;
     QTimer* m_silenceTimer;
     norvalib_handle* m_handle;
+    hxNVFrameStatistics m_statistics;
+    // The library's datagram count when the statistics last took it.
+    uint64_t m_datagramsCounted;
 
     uint32_t m_frame;
     double m_timestamp;
