@@ -2,8 +2,11 @@
 
 #include "clxDemoDialog.h"
 #include "clxGLCanvas.h"
+#include "clxStatusDiagnostics.h"
+#include "clxTactileMonitor.h"
 #include "hxNorva.h"
 #include "hxXYZWidget.h"
+#include "tactileFeedback.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -57,6 +60,9 @@ clxWindow::~clxWindow()
 {
     if (norva->isConnected())
         norva->disconnect();
+    if (tactileSender->getInit())
+        tactileSender->endTFBConnection();
+    delete tactileSender;
 }
 
 void clxWindow::showEvent(QShowEvent* event)
@@ -200,6 +206,7 @@ void clxWindow::createActions()
 void clxWindow::createWidgets()
 {
     norva = hxNorva::getInstance();
+    tactileSender = new tactileFeedback;
 
     mainWidget = new QWidget(this);
     setCentralWidget(mainWidget);
@@ -219,6 +226,7 @@ void clxWindow::createWidgets()
     sideLayout->addWidget(controlFrame);
     createAppFrame();
     sideLayout->addWidget(appFrame);
+    createDiagnostics();
 
     createMenus();
 }
@@ -351,6 +359,24 @@ void clxWindow::createAppFrame()
     frameLayout->addWidget(quitButton);
 }
 
+void clxWindow::createDiagnostics()
+{
+    // A permanent widget: the actions' status tips do not cover it.
+    diagnosticsLabel = new QLabel(statusBar());
+    diagnosticsLabel->setObjectName(QStringLiteral("diagnosticsLabel"));
+    statusBar()->addPermanentWidget(diagnosticsLabel);
+    diagnostics = new clxStatusDiagnostics(norva, tactileSender, this);
+    diagnostics->setObjectName(QStringLiteral("statusDiagnostics"));
+
+    tactileGroup = new QGroupBox(tr("Tactile feedback"), sidePanel);
+    tactileGroup->setObjectName(QStringLiteral("tactileGroup"));
+    QVBoxLayout* tactileLayout = new QVBoxLayout(tactileGroup);
+    tactileMonitor = new clxTactileMonitor(tactileGroup);
+    tactileMonitor->setObjectName(QStringLiteral("tactileMonitor"));
+    tactileLayout->addWidget(tactileMonitor);
+    sidePanel->layout()->addWidget(tactileGroup);
+}
+
 void clxWindow::createMenus()
 {
     fileMenu = menuBar()->addMenu(tr("&File"));
@@ -422,6 +448,15 @@ void clxWindow::connectWidgets()
     connect(quitAct, &QAction::triggered, this, &clxWindow::close);
     connect(fullscreenAct, &QAction::triggered, this, &clxWindow::toggleFullScreen);
     connect(norva, &hxNorva::tfb_enable, this, &clxWindow::set_tfb_enable);
+
+    // Live diagnostics and the tactile monitor: they only watch.
+    connect(norva, &hxNorva::connected, diagnostics, &clxStatusDiagnostics::start);
+    connect(norva, &hxNorva::disconnected, diagnostics, &clxStatusDiagnostics::stop);
+    connect(diagnostics, &clxStatusDiagnostics::textChanged, diagnosticsLabel, &QLabel::setText);
+    connect(tactileSender, &tactileFeedback::feedbackHandled, tactileMonitor, &clxTactileMonitor::showFeedback);
+    connect(handIDComboBox, qOverload<int>(&QComboBox::currentIndexChanged),
+            tactileMonitor, &clxTactileMonitor::setHandID);
+    connect(norva, &hxNorva::disconnected, tactileMonitor, &clxTactileMonitor::reset);
 }
 
 void clxWindow::enableConnectionWidgets(bool enable)

@@ -15,8 +15,11 @@ class QMenu;
 class QPushButton;
 class clxDemoDialog;
 class clxGLCanvas;
+class clxStatusDiagnostics;
+class clxTactileMonitor;
 class hxNorva;
 class hxXYZWidget;
+class tactileFeedback;
 
 // The program's one window: the scene canvas with the side panel beside it,
 // the menus, and the wiring between the tracking facade, the canvas and the
@@ -54,6 +57,8 @@ private:
     void createWidgets();
     void createHandFrame();
     void createAppFrame();
+    // The live figures of the status bar and the tactile monitor.
+    void createDiagnostics();
     void connectWidgets();
     void enableConnectionWidgets(bool enable);
     void showHandVisible(bool visible);
@@ -61,6 +66,7 @@ private:
     int viewPresetDelay() const;
 
     hxNorva* norva;
+    tactileFeedback* tactileSender;
     QWidget* mainWidget;
     QWidget* sidePanel;
     clxGLCanvas* canvas;
@@ -96,6 +102,11 @@ private:
     QPushButton* quitButton;
 
     clxDemoDialog* demoDialog;
+
+    QLabel* diagnosticsLabel;
+    clxStatusDiagnostics* diagnostics;
+    QGroupBox* tactileGroup;
+    clxTactileMonitor* tactileMonitor;
 
     QMenu* fileMenu;
     QMenu* demoMenu;
