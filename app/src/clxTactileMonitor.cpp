@@ -3,6 +3,7 @@
 #include "clxHand.h"
 
 #include <QPainter>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <cassert>
@@ -14,6 +15,9 @@ const int margin = 4;
 const int barWidth = 18;
 const int barSpacing = 6;
 const int barHeight = 48;
+// Feedback may change with every tick of the scene; a repaint of any widget
+// also recomposes the window's 3D view, so the bars follow at most this often.
+const int repaintIntervalMs = 40;
 
 } // namespace
 
@@ -88,7 +92,7 @@ void clxTactileMonitor::showFeedback(QVector<QPair<QPair<int, int>, double> > fb
     globalStrength = strength;
     this->sent = sent;
     feedbackShown = true;
-    update();
+    scheduleRepaint();
 }
 
 void clxTactileMonitor::reset()
@@ -97,6 +101,22 @@ void clxTactileMonitor::reset()
     globalStrength = 0.0;
     feedbackShown = false;
     sent = false;
+    scheduleRepaint();
+}
+
+void clxTactileMonitor::scheduleRepaint()
+{
+    if (!repaintTimer.isActive())
+        repaintTimer.start(repaintIntervalMs, this);
+}
+
+void clxTactileMonitor::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != repaintTimer.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    repaintTimer.stop();
     update();
 }
 

@@ -1,6 +1,7 @@
 #ifndef CLXTACTILEMONITOR_H
 #define CLXTACTILEMONITOR_H
 
+#include <QBasicTimer>
 #include <QPair>
 #include <QVector>
 #include <QWidget>
@@ -37,15 +38,18 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     QString caption() const;
+    void scheduleRepaint();
 
     int handID = 0;
     double fingerStrength[5] = {};
     double globalStrength = 0.0;
     bool feedbackShown = false;
     bool sent = false;
+    QBasicTimer repaintTimer;
 };
 
 #endif // CLXTACTILEMONITOR_H
