@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <cassert>
 #include <cmath>
 
 namespace {
@@ -64,8 +65,6 @@ clxHand::clxHand(QObject* parent, hxNorva* norva)
     , nbSegmentCylinderDrawn(0)
     , norvaServer(norva)
     , handID(0)
-    , fingerColors{QColor(128, 128, 255, 255), QColor(255, 76, 76, 255), QColor(0, 204, 51, 255),
-                   QColor(204, 204, 51, 255), QColor(204, 204, 204, 255)}
 {
     handCS.setAxesLength(30.0);
     fingerCS.setAxesLength(15.0);
@@ -214,9 +213,17 @@ bool clxHand::isGestureOpen() const
     return true;
 }
 
+QColor clxHand::getFingerColor(unsigned int fingerID)
+{
+    assert(fingerID < 5);
+    static const QColor fingerColors[5] = {QColor(128, 128, 255), QColor(255, 76, 76), QColor(0, 204, 51),
+                                           QColor(204, 204, 51), QColor(204, 204, 204)};
+    return fingerColors[fingerID];
+}
+
 void clxHand::setColor(unsigned int fingerID) const
 {
-    const QColor& c = fingerColors[fingerID];
+    const QColor c = getFingerColor(fingerID);
     glColor3ub(static_cast<GLubyte>(c.red()), static_cast<GLubyte>(c.green()), static_cast<GLubyte>(c.blue()));
 }
 

@@ -34,6 +34,10 @@ public:
     clxHand(QObject* parent, hxNorva* norva);
     ~clxHand() override;
 
+    // The colour a finger is drawn in (0 the thumb); also the colour of its
+    // bar in the tactile monitor.
+    static QColor getFingerColor(unsigned int fingerID);
+
     int getHandId() const;
     int getNbFinger() const;
     bool isRight() const;
@@ -109,7 +113,6 @@ private:
     std::size_t nbSegmentCylinderDrawn;
     hxNorva* norvaServer;
     int handID;
-    QColor fingerColors[5];
     hxVector thumbWebPoint;
     hxVector thumbBasePoint;
 };

@@ -4,10 +4,13 @@
 #include "clxDemoDialog.h"
 #include "clxGLCanvas.h"
 #include "clxPreferencesFile.h"
+#include "clxStatusDiagnostics.h"
+#include "clxTactileMonitor.h"
 #include "hxNorva.h"
 #include "hxPreferenceFormat.h"
 #include "hxQuaternion.h"
 #include "hxXYZWidget.h"
+#include "tactileFeedback.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -305,6 +308,7 @@ void clxWindow::createWidgets()
     sideLayout->addWidget(controlFrame);
     createAppFrame();
     sideLayout->addWidget(appFrame);
+    createDiagnostics();
 
     createMenus();
 }
@@ -437,6 +441,24 @@ void clxWindow::createAppFrame()
     frameLayout->addWidget(quitButton);
 }
 
+void clxWindow::createDiagnostics()
+{
+    // A permanent widget: the actions' status tips do not cover it.
+    diagnosticsLabel = new QLabel(statusBar());
+    diagnosticsLabel->setObjectName(QStringLiteral("diagnosticsLabel"));
+    statusBar()->addPermanentWidget(diagnosticsLabel);
+    diagnostics = new clxStatusDiagnostics(norva, tactile, this);
+    diagnostics->setObjectName(QStringLiteral("statusDiagnostics"));
+
+    tactileGroup = new QGroupBox(tr("Tactile feedback"), sidePanel);
+    tactileGroup->setObjectName(QStringLiteral("tactileGroup"));
+    QVBoxLayout* tactileLayout = new QVBoxLayout(tactileGroup);
+    tactileMonitor = new clxTactileMonitor(tactileGroup);
+    tactileMonitor->setObjectName(QStringLiteral("tactileMonitor"));
+    tactileLayout->addWidget(tactileMonitor);
+    sidePanel->layout()->addWidget(tactileGroup);
+}
+
 void clxWindow::createMenus()
 {
     fileMenu = menuBar()->addMenu(tr("&File"));
@@ -520,6 +542,15 @@ void clxWindow::connectWidgets()
     connect(goOfflineAct, &QAction::triggered, tactile, &tactileFeedback::endTFB);
     connect(tfbStrengthSpinBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
             tactile, &tactileFeedback::set_strength);
+
+    // Live diagnostics and the tactile monitor: they only watch.
+    connect(norva, &hxNorva::connected, diagnostics, &clxStatusDiagnostics::start);
+    connect(norva, &hxNorva::disconnected, diagnostics, &clxStatusDiagnostics::stop);
+    connect(diagnostics, &clxStatusDiagnostics::textChanged, diagnosticsLabel, &QLabel::setText);
+    connect(tactile, &tactileFeedback::feedbackHandled, tactileMonitor, &clxTactileMonitor::showFeedback);
+    connect(handIDComboBox, qOverload<int>(&QComboBox::currentIndexChanged),
+            tactileMonitor, &clxTactileMonitor::setHandID);
+    connect(norva, &hxNorva::disconnected, tactileMonitor, &clxTactileMonitor::reset);
 }
 
 void clxWindow::enableConnectionWidgets(bool enable)

@@ -19,8 +19,11 @@ class QPushButton;
 class clxAboutBox;
 class clxDemoDialog;
 class clxGLCanvas;
+class clxStatusDiagnostics;
+class clxTactileMonitor;
 class hxNorva;
 class hxXYZWidget;
+class tactileFeedback;
 
 // The program's one window: the scene canvas with the side panel beside it,
 // the menus, and the wiring between the tracking facade, the canvas and the
@@ -68,6 +71,8 @@ private:
     void createWidgets();
     void createHandFrame();
     void createAppFrame();
+    // The live figures of the status bar and the tactile monitor.
+    void createDiagnostics();
     void connectWidgets();
     void enableConnectionWidgets(bool enable);
     void writeXMLSettings();
@@ -122,6 +127,11 @@ private:
 
     clxAboutBox* aboutBox;
     clxDemoDialog* demoDialog;
+
+    QLabel* diagnosticsLabel;
+    clxStatusDiagnostics* diagnostics;
+    QGroupBox* tactileGroup;
+    clxTactileMonitor* tactileMonitor;
 
     QMenu* fileMenu;
     QMenu* demoMenu;

@@ -28,6 +28,11 @@ bool tactileFeedback::getInit() const
     return init;
 }
 
+quint64 tactileFeedback::getSentCount() const
+{
+    return sentCount;
+}
+
 void tactileFeedback::initTFBConnection()
 {
     // Resolved here once, not per command: a host-name look-up may take long
@@ -73,12 +78,22 @@ void tactileFeedback::getControllerIp(QString controllerIp)
 
 void tactileFeedback::receiveFeedback(QVector<QPair<QPair<int, int>, double> > fbVector)
 {
-    if (!init || fbVector.isEmpty())
+    if (fbVector.isEmpty())
         return;
+    if (!init) {
+        emit feedbackHandled(fbVector, strength, false);
+        return;
+    }
     const QByteArray bytes = command(fbVector);
     // size() + 1: the terminating zero byte goes out with the text.
-    if (sk_udp_send(socketNode, bytes.constData(), bytes.size() + 1, controllerAddress, controllerPort, sendTimeout)
-        == SK_OK)
+    const bool sent = sk_udp_send(socketNode, bytes.constData(), bytes.size() + 1, controllerAddress,
+                                  controllerPort, sendTimeout)
+                      == SK_OK;
+    if (sent)
+        ++sentCount;
+    // Announced before a failure's box, which blocks until it is answered.
+    emit feedbackHandled(fbVector, strength, sent);
+    if (sent)
         return;
     // The box is modal and the canvas keeps ticking behind it: one box at a
     // time, not one per failed command.

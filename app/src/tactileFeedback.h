@@ -26,8 +26,16 @@ public:
     ~tactileFeedback() override;
 
     bool getInit() const;
+    // Commands sent since construction, for the live diagnostics.
+    quint64 getSentCount() const;
     void initTFBConnection();
     void endTFBConnection();
+
+signals:
+    // Every non-empty feedback vector that reached the sender, with the
+    // global strength it went out with, and whether the command was sent
+    // (false while the channel is closed or when the send failed).
+    void feedbackHandled(QVector<QPair<QPair<int, int>, double> > fbVector, double strength, bool sent);
 
 public slots:
     void getControllerIp(QString controllerIp);
@@ -47,6 +55,7 @@ private:
     // The address controllerIp resolved to when the channel was opened.
     uint32_t controllerAddress = 0;
     bool sendErrorShown = false;
+    quint64 sentCount = 0;
 };
 
 #endif // TACTILEFEEDBACK_H

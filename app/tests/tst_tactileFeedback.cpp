@@ -4,6 +4,7 @@
 #include <tactileFeedback.h>
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
@@ -54,6 +55,7 @@ private slots:
     void reopeningKeepsOneSocket();
     void unresolvableAddressKeepsChannelClosed();
     void failedSendsShowOneBoxAtATime();
+    void announcesEveryVectorAndCountsWhatWasSent();
 
 private:
     QByteArray nextDatagram(int timeoutMs = 2000);
@@ -230,6 +232,44 @@ void tst_tactileFeedback::failedSendsShowOneBoxAtATime()
     m_sender->receiveFeedback(tooLong);
     QCOMPARE(catcher->count(), 2);
     delete catcher;
+}
+
+
+void tst_tactileFeedback::announcesEveryVectorAndCountsWhatWasSent()
+{
+    // The signal names the type in full.
+    qRegisterMetaType<FeedbackVector>("QVector<QPair<QPair<int,int>,double> >");
+    QSignalSpy handled(m_sender, &tactileFeedback::feedbackHandled);
+    const FeedbackVector vector = vectorOf({{2, 0, 0.25}, {2, 3, 1.0}});
+
+    // Closed: told, but not sent.
+    m_sender->receiveFeedback(vector);
+    QCOMPARE(handled.count(), 1);
+    QCOMPARE(handled.at(0).at(0).value<FeedbackVector>(), vector);
+    QCOMPARE(handled.at(0).at(1).toDouble(), 0.8);
+    QCOMPARE(handled.at(0).at(2).toBool(), false);
+    QCOMPARE(m_sender->getSentCount(), quint64(0));
+
+    m_sender->getControllerIp(QStringLiteral("127.0.0.1"));
+    m_sender->set_strength(0.4);
+    m_sender->receiveFeedback(FeedbackVector());
+    QCOMPARE(handled.count(), 1);
+    m_sender->receiveFeedback(vector);
+    m_sender->receiveFeedback(vector);
+    QCOMPARE(handled.count(), 3);
+    QCOMPARE(handled.at(2).at(1).toDouble(), 0.4);
+    QCOMPARE(handled.at(2).at(2).toBool(), true);
+    QCOMPARE(m_sender->getSentCount(), quint64(2));
+    QVERIFY(!nextDatagram().isNull());
+    QVERIFY(!nextDatagram().isNull());
+
+    // A failed send is told as not sent and not counted.
+    hxMessageBoxCatcher catcher;
+    m_sender->receiveFeedback(oversized());
+    QCOMPARE(catcher.count(), 1);
+    QCOMPARE(handled.count(), 4);
+    QCOMPARE(handled.at(3).at(2).toBool(), false);
+    QCOMPARE(m_sender->getSentCount(), quint64(2));
 }
 
 QTEST_MAIN(tst_tactileFeedback)

@@ -107,6 +107,7 @@ hxNorva::hxNorva()
     , m_connected(false)
     , m_notifier(nullptr)
     , m_handle(nullptr)
+    , m_datagramsCounted(0)
     , m_frame(0)
     , m_timestamp(-1.0)
     , m_nbBody(0)
@@ -161,6 +162,11 @@ bool hxNorva::isConnected() const
 hxNVConnectionDialog* hxNorva::getConnectionDialog() const
 {
     return m_connectionDialog;
+}
+
+const hxNVFrameStatistics& hxNorva::getFrameStatistics() const
+{
+    return m_statistics;
 }
 
 bool hxNorva::readXMLSettings(const QDomElement& element)
@@ -304,6 +310,10 @@ void hxNorva::setConnected()
     // under way.
     if (!m_handle || m_thread->isStopped())
         return;
+    // The frame that the first poll decoded opens the counts.
+    m_datagramsCounted = norvalib_datagram_count(m_handle);
+    m_statistics.reset();
+    m_statistics.addFrame(m_frame, m_datagramsCounted);
     m_connected = true;
     emit connected();
     // From now on the event loop waits for the socket, never a poll.
@@ -329,6 +339,10 @@ bool hxNorva::update()
     const bool nothingWaiting = m_connected && m_handle && norvalib_timeout(m_handle);
     if (!received && !nothingWaiting)
         clearRecords();
+    // Only the GUI thread counts: the worker's first poll is counted when it
+    // makes the facade Online.
+    if (m_connected)
+        countDatagrams(received);
     if (received && m_connected) {
         if (m_notifier && m_notifier->isEnabled())
             m_silenceTimer->start();
@@ -336,6 +350,17 @@ bool hxNorva::update()
     }
     m_mutex.unlock();
     return received;
+}
+
+void hxNorva::countDatagrams(bool frameDecoded)
+{
+    const uint64_t total = norvalib_datagram_count(m_handle);
+    const uint64_t read = total - m_datagramsCounted;
+    m_datagramsCounted = total;
+    if (frameDecoded)
+        m_statistics.addFrame(m_frame, read);
+    else if (read > 0)
+        m_statistics.addUndecoded(read);
 }
 
 void hxNorva::pauseUpdate()
@@ -351,6 +376,8 @@ void hxNorva::resumeUpdate()
         return;
     m_notifier->setEnabled(true);
     m_silenceTimer->start();
+    // What queued up or was dropped during the pause is no loss.
+    m_statistics.startRun();
 }
 
 void hxNorva::clearSilentFrame()
@@ -358,6 +385,7 @@ void hxNorva::clearSilentFrame()
     if (!m_mutex.tryLock())
         return;
     clearRecords();
+    m_statistics.startRun();
     // The window's indicator and the view read the records on updated().
     if (m_connected)
         emit updated();

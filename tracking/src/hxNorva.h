@@ -17,6 +17,7 @@
 #include "norvalib.h"
 
 #include "hxMatrix.h"
+#include "hxNVFrameStatistics.h"
 #include "hxVector.h"
 
 #include <QMutex>
@@ -50,6 +51,8 @@ public:
 
     bool isConnected() const;
     hxNVConnectionDialog* getConnectionDialog() const;
+    // Counts since the facade last went online; kept after going offline.
+    const hxNVFrameStatistics& getFrameStatistics() const;
 
     // Reading the preferences ends any run-only settings.
     bool readXMLSettings(const QDomElement& element);
@@ -162,6 +165,7 @@ private:
     void dropChangedRunSettings();
     void stopWorker();
     void clearRecords();
+    void countDatagrams(bool frameDecoded);
     void clearSilentFrame();
     void stopPolling();
     const norvalib_hand* findHand(unsigned long id) const;
@@ -177,6 +181,9 @@ private:
     QSocketNotifier* m_notifier;
     QTimer* m_silenceTimer;
     norvalib_handle* m_handle;
+    hxNVFrameStatistics m_statistics;
+    // The library's datagram count when the statistics last took it.
+    uint64_t m_datagramsCounted;
 
     // Run-only values (empty when none) and the stored values they shadow.
     QString m_runDataPort;

@@ -37,6 +37,7 @@ struct norvalib_handle
     uint32_t commandAddress = 0; // host byte order, 0 when there is none
     uint16_t commandPort = 0;
     int lastError = NoError;
+    uint64_t datagrams = 0; // read from the socket since opening, dropped ones too
 };
 
 // ---------------------------------------------------------------------------
@@ -523,6 +524,7 @@ long receiveNewest(norvalib_handle* h)
         const ssize_t received = recv(h->fd, h->buffer, request, MSG_DONTWAIT);
         if (received >= 0) {
             length = received;
+            ++h->datagrams;
             continue;
         }
         if (errno == EINTR)
@@ -714,6 +716,11 @@ int norvalib_parseerror(norvalib_handle* handle)
 int norvalib_socket(norvalib_handle* handle)
 {
     return handle ? handle->fd : -1;
+}
+
+uint64_t norvalib_datagram_count(norvalib_handle* handle)
+{
+    return handle ? handle->datagrams : 0;
 }
 
 void norvalib_set_timeout(norvalib_handle* handle, uint32_t timeoutUs)

@@ -30,6 +30,9 @@ int norvalib_parseerror(norvalib_handle* handle);
 // The data socket, for callers that wait for readability themselves (an event
 // loop); -1 without a handle.
 int norvalib_socket(norvalib_handle* handle);
+// Datagrams read from the data socket since the handle was opened: every one,
+// also those dropped for a newer one and those that could not be decoded.
+uint64_t norvalib_datagram_count(norvalib_handle* handle);
 // How long norvalib_receive() waits for a first datagram; 0 takes only what
 // is already waiting.
 void norvalib_set_timeout(norvalib_handle* handle, uint32_t timeoutUs);

@@ -141,6 +141,8 @@ private slots:
     void closingConnectionDialogEmitsTactileSettings_data();
     void closingConnectionDialogEmitsTactileSettings();
     void workerOfConnectedFacadeReportsNothing();
+    void countsDatagramsAndLostFrames_data();
+    void countsDatagramsAndLostFrames();
 
     void bodyQueries();
     void skyrodQueries();
@@ -486,6 +488,67 @@ void tst_hxNorva::workerOfConnectedFacadeReportsNothing()
     QVERIFY(extra.wait(2000));
     QCOMPARE(connectedSpy.count(), 0);
     QCOMPARE(failedSpy.count(), 0);
+}
+
+// Steps after going online and decoding frame 1: "f7" sends frame 7 and polls,
+// "s7" only sends it (the next poll drops it for a newer one), "pause" and
+// "resume" as the buttons do (resume waits for the poll of what queued up).
+void tst_hxNorva::countsDatagramsAndLostFrames_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("datagrams");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("lost");
+    QTest::addColumn<int>("lastFrame");
+
+    QTest::newRow("consecutive") << "f2 f3 f4" << 3 << 3 << 0 << 4;
+    QTest::newRow("gap of three") << "f2 f6 f7" << 3 << 3 << 3 << 7;
+    QTest::newRow("dropped as older") << "s2 s3 f4" << 3 << 1 << 0 << 4;
+    QTest::newRow("dropped and lost") << "s2 s3 f8" << 3 << 1 << 4 << 8;
+    QTest::newRow("restarted counter") << "f2 f3 f1 f2" << 4 << 4 << 0 << 2;
+    QTest::newRow("pause starts a new run") << "f2 pause s50 resume f51" << 3 << 3 << 0 << 51;
+}
+
+void tst_hxNorva::countsDatagramsAndLostFrames()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, datagrams);
+    QFETCH(int, frames);
+    QFETCH(int, lost);
+    QFETCH(int, lastFrame);
+
+    QVERIFY(m_server->goOnline(handsFrame(0, {})));
+    const hxNVFrameStatistics& statistics = norva()->getFrameStatistics();
+    QVERIFY(statistics.getDatagrams() >= 1);
+    QCOMPARE(statistics.getFrames(), uint64_t(1));
+    // Also drains what going online left waiting.
+    QVERIFY(m_server->feed(handsFrame(1, {})));
+    const hxNVFrameStatistics before = statistics;
+    QCOMPARE(before.getLostFrames(), uint64_t(0));
+
+    for (const QString& step : steps.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("pause")) {
+            norva()->pauseUpdate();
+        } else if (step == QLatin1String("resume")) {
+            QSignalSpy updatedSpy(norva(), &hxNorva::updated);
+            norva()->resumeUpdate();
+            QVERIFY(updatedSpy.wait(2000));
+        } else {
+            const QByteArray frame = handsFrame(step.midRef(1).toUInt(), {});
+            QVERIFY(step.startsWith(QLatin1Char('f')) ? m_server->feed(frame) : m_server->send(frame));
+        }
+    }
+    QCOMPARE(statistics.getDatagrams() - before.getDatagrams(), uint64_t(datagrams));
+    QCOMPARE(statistics.getFrames() - before.getFrames(), uint64_t(frames));
+    QCOMPARE(statistics.getLostFrames(), uint64_t(lost));
+    QCOMPARE(statistics.getLastFrame(), uint32_t(lastFrame));
+
+    // Going online again starts from nothing.
+    m_server->goOffline();
+    QVERIFY(m_server->goOnline(handsFrame(9, {})));
+    QCOMPARE(statistics.getFrames(), uint64_t(1));
+    QCOMPARE(statistics.getLostFrames(), uint64_t(0));
+    QCOMPARE(statistics.getLastFrame(), uint32_t(9));
 }
 
 void tst_hxNorva::bodyQueries()
