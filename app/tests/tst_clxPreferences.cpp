@@ -355,8 +355,8 @@ void clxPreferencesTest::everySettingSurvivesARestart()
     child<QCheckBox>(first.get(), "showFingersCSCheckBox")->setChecked(true);
     child<QComboBox>(first.get(), "handIDComboBox")->setCurrentIndex(6);
     child<QDoubleSpinBox>(first.get(), "delaySpinBox")->setValue(0.5);
-    first->resize(1100, 850);
-    QTRY_COMPARE(first->size(), QSize(1100, 850));
+    first->resize(1100, 950);
+    QTRY_COMPARE(first->size(), QSize(1100, 950));
     const hxMatrix mirror = mirrorOf(hxQuaternion(30.0, hxVector(1.0, 1.0, 0.0)), true);
     child<clxGLCanvas>(first.get(), "canvas")->setMirrorMatrix(mirror);
 
@@ -389,7 +389,7 @@ void clxPreferencesTest::everySettingSurvivesARestart()
     QVERIFY(child<QCheckBox>(second.get(), "showFingersCSCheckBox")->isChecked());
     QCOMPARE(child<QComboBox>(second.get(), "handIDComboBox")->currentText(), QStringLiteral("7"));
     QCOMPARE(child<QDoubleSpinBox>(second.get(), "delaySpinBox")->value(), 0.5);
-    QCOMPARE(second->size(), QSize(1100, 850));
+    QCOMPARE(second->size(), QSize(1100, 950));
     const hxMatrix& restored = child<clxGLCanvas>(second.get(), "canvas")->getMirrorMatrix();
     for (int i = 0; i < 16; ++i)
         QVERIFY2(std::fabs(restored(i % 4, i / 4) - mirror(i % 4, i / 4)) < 1e-5, qPrintable(QString::number(i)));
