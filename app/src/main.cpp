@@ -7,10 +7,30 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    // Help, version and usage errors need no display: answer them before the
+    // GUI starts. A single-dash word may be one of Qt's own options, which
+    // only the GUI application takes away; those command lines are parsed
+    // again once it has.
+    {
+        QCoreApplication console(argc, argv);
+        const QStringList arguments = QCoreApplication::arguments();
+        clxStartOptions options;
+        const int early = options.parse(arguments);
+        const bool qtOptions = std::any_of(arguments.begin() + 1, arguments.end(), [](const QString& argument) {
+            return argument.size() > 2 && argument.startsWith(QLatin1Char('-')) && argument.at(1) != QLatin1Char('-');
+        });
+        if (early == clxStartOptions::Success || (early == clxStartOptions::UsageError && !qtOptions)) {
+            std::fputs(options.output().toLocal8Bit().constData(), stdout);
+            std::fputs(options.errorOutput().toLocal8Bit().constData(), stderr);
+            return early;
+        }
+    }
+
     Q_INIT_RESOURCE(images);
 
     hxGLCanvas::setDefaultFormat();

@@ -18,6 +18,8 @@ private slots:
     void usageErrors();
     void helpAndVersion_data();
     void helpAndVersion();
+    void answersNeedNoDisplay_data();
+    void answersNeedNoDisplay();
     void programRefusesBadValues_data();
     void programRefusesBadValues();
 };
@@ -144,6 +146,34 @@ void clxStartOptionsTest::programRefusesBadValues()
     QFETCH(QByteArray, standardError);
     const QByteArray written = program.readAllStandardError();
     QVERIFY2(written.endsWith(standardError), written.constData());
+}
+
+void clxStartOptionsTest::answersNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("answer");
+
+    QTest::newRow("--version") << "--version" << 0 << QByteArray("chirolux 1.2.2\n");
+    QTest::newRow("--help") << "--help" << 0 << QByteArray("--controller");
+    QTest::newRow("bad port") << "--port=abc" << 2 << QByteArray("--port wants a port number");
+}
+
+// Asked in a terminal without X, the program still answers and refuses.
+void clxStartOptionsTest::answersNeedNoDisplay()
+{
+    QFETCH(QString, option);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(CHIROLUX_PROGRAM, QStringList{option});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QTEST(program.exitCode(), "exitCode");
+    QFETCH(QByteArray, answer);
+    QVERIFY((program.readAllStandardOutput() + program.readAllStandardError()).contains(answer));
 }
 
 QTEST_GUILESS_MAIN(clxStartOptionsTest)
