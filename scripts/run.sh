@@ -4,7 +4,8 @@
 #
 # CHIROLUX_SIM_PORT (default 5000) and CHIROLUX_SIM_SCENARIO (grasp, wave,
 # two-hands or static; default grasp) choose what the simulator sends.
-# Arguments go to the viewer (Qt's own options, for example -style fusion).
+# Arguments go to the viewer: its start options (for example --online
+# --demo 2) and Qt's own (for example -style fusion).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -31,5 +32,6 @@ trap 'kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null || true' EXIT
 echo "The simulator sends the '$scenario' scene to 127.0.0.1:$port."
 echo "Choose Go Online, accept the dialog with data port $port, then press"
 echo "Center on top: after the delay (2 s) the view frames the hand."
+echo "(scripts/run.sh --online --demo 2 goes online and starts a demo at once.)"
 
 "$viewer" "$@"
