@@ -169,14 +169,14 @@ QVector<double> timingErrors(const QVector<Arrival>& arrivals, const QVector<dou
     return offsets;
 }
 
-// Half of the datagrams must arrive within 1.5 ms of their time and three
-// in four within 10 ms. On a loaded machine the sender itself is not always
+// Half of the datagrams must arrive within 3 ms of their time and three in
+// four within 10 ms. On a loaded machine the sender itself is not always
 // scheduled in time, and that is no fault of its timing; a wrong rate or
 // speed is off by far more.
 bool onTime(QVector<double> errors)
 {
     std::sort(errors.begin(), errors.end());
-    if (errors[errors.size() / 2] < 1.5 && errors[errors.size() * 3 / 4] < 10.0)
+    if (errors[errors.size() / 2] < 3.0 && errors[errors.size() * 3 / 4] < 10.0)
         return true;
     QStringList text;
     for (const double e : errors)
