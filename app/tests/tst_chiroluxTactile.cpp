@@ -9,6 +9,8 @@
 #include "hxGLCanvas.h"
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
+#include "testFeedback.h"
+#include "testWindow.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -21,16 +23,6 @@
 #include <memory>
 
 namespace {
-
-using FeedbackVector = QVector<QPair<QPair<int, int>, double> >;
-
-FeedbackVector vectorOf(std::initializer_list<std::tuple<int, int, double> > elements)
-{
-    FeedbackVector result;
-    for (const auto& e : elements)
-        result.append(qMakePair(qMakePair(std::get<0>(e), std::get<1>(e)), std::get<2>(e)));
-    return result;
-}
 
 // Hand 0 at the room origin, where the virtual object demo puts its 50 mm
 // box, with the tip of finger 1 (radius 8) on the box's z axis at `tipZ` and
@@ -73,13 +65,7 @@ private slots:
 
 private:
     template <typename T>
-    T* child(const QString& name) const
-    {
-        T* object = window->findChild<T*>(name);
-        if (!object)
-            qFatal("no child %s", qPrintable(name));
-        return object;
-    }
+    T* child(const QString& name) const { return namedChild<T>(window.get(), name); }
     void sendFeedback(const FeedbackVector& vector);
     QByteArray nextCommand();
     bool nothingArrives();

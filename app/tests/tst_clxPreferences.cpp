@@ -11,6 +11,7 @@
 #include "hxNVConnectionDialog.h"
 #include "hxNorva.h"
 #include "hxQuaternion.h"
+#include "testWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -133,13 +134,7 @@ private:
     // Closes the window as the user does; false when that saved no file.
     bool closeAndRead(clxWindow* window, QDomDocument* saved) const;
     template <typename T>
-    static T* child(clxWindow* window, const char* name)
-    {
-        T* object = window->findChild<T*>(QString::fromLatin1(name));
-        if (!object)
-            qFatal("no child %s", name);
-        return object;
-    }
+    static T* child(clxWindow* window, const char* name) { return namedChild<T>(window, QString::fromLatin1(name)); }
 
     QString settingsDirectory;
 };

@@ -12,6 +12,7 @@
 #include "hxQuaternion.h"
 #include "hxXYZWidget.h"
 #include "testHands.h"
+#include "testWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -137,13 +138,7 @@ private slots:
 
 private:
     template <typename T>
-    T* child(const QString& name) const
-    {
-        T* object = window->findChild<T*>(name);
-        if (!object)
-            qFatal("no child %s", qPrintable(name));
-        return object;
-    }
+    T* child(const QString& name) const { return namedChild<T>(window.get(), name); }
     bool isEnabled(const QString& name) const;
     bool goOnline(bool tactileFeedback = false);
     QImage indicator() const;

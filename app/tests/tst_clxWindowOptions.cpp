@@ -10,6 +10,7 @@
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
 #include "testHands.h"
+#include "testWindow.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -46,13 +47,7 @@ private slots:
 
 private:
     template <typename T>
-    T* child(const QString& name) const
-    {
-        T* object = window->findChild<T*>(name);
-        if (!object)
-            qFatal("no child %s", qPrintable(name));
-        return object;
-    }
+    T* child(const QString& name) const { return namedChild<T>(window.get(), name); }
 
     std::unique_ptr<hxNVTestServer> server;
     std::unique_ptr<clxWindow> window;

@@ -3,6 +3,8 @@
 #include <hxMessageBoxCatcher.h>
 #include <tactileFeedback.h>
 
+#include "testFeedback.h"
+
 #include <QDir>
 #include <QSignalSpy>
 #include <QNetworkDatagram>
@@ -11,16 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-using FeedbackVector = QVector<QPair<QPair<int, int>, double> >;
-
-FeedbackVector vectorOf(std::initializer_list<std::tuple<int, int, double> > elements)
-{
-    FeedbackVector result;
-    for (const auto& e : elements)
-        result.append(qMakePair(qMakePair(std::get<0>(e), std::get<1>(e)), std::get<2>(e)));
-    return result;
-}
 
 int openDescriptors()
 {
