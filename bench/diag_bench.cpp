@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -42,6 +43,9 @@ int main(int argc, char** argv)
     hxGLCanvas::setDefaultFormat();
     QApplication application(argc, argv);
     Q_INIT_RESOURCE(images);
+    // The measured window saves its preferences when it closes: keep them
+    // away from the user's own.
+    QStandardPaths::setTestModeEnabled(true);
     const int phaseSeconds = argc > 1 ? QByteArray(argv[1]).toInt() : 3;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 4;
 

@@ -19,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <cstdio>
@@ -28,6 +29,9 @@ int main(int argc, char** argv)
     hxGLCanvas::setDefaultFormat();
     QApplication application(argc, argv);
     Q_INIT_RESOURCE(images);
+    // The measured window saves its preferences when it closes: keep them
+    // away from the user's own.
+    QStandardPaths::setTestModeEnabled(true);
     if (argc < 2) {
         std::fprintf(stderr, "usage: viewer_rate <port> [seconds] [pause]\n");
         return 2;

@@ -8,6 +8,7 @@
 #include "hxNVConnectionDialog.h"
 #include "hxNorva.h"
 #include "simScenario.h"
+#include "testWindow.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -157,9 +158,7 @@ private slots:
 
 void chiroluxOnlineTest::initTestCase()
 {
-    // The window reads and writes preferences: the test's own, from scratch.
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively());
+    QVERIFY(useFreshTestSettings());
     Q_INIT_RESOURCE(images);
 }
 

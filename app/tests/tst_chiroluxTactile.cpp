@@ -84,6 +84,7 @@ void chiroluxTactileTest::initTestCase()
 
 void chiroluxTactileTest::init()
 {
+    QVERIFY(useFreshTestSettings());
     controller.reset(new QUdpSocket);
     QVERIFY(controller->bind(QHostAddress(QHostAddress::LocalHost), 0));
     server.reset(new hxNVTestServer);

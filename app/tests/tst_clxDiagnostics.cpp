@@ -11,6 +11,7 @@
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
 #include "tactileFeedback.h"
+#include "testWindow.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -112,12 +113,14 @@ private:
 void clxDiagnosticsTest::initTestCase()
 {
     Q_INIT_RESOURCE(images);
+    QVERIFY(useFreshTestSettings());
 }
 
 void clxDiagnosticsTest::cleanup()
 {
     server.reset();
     window.reset();
+    QVERIFY(useFreshTestSettings());
 }
 
 QString clxDiagnosticsTest::diagnosticsText() const

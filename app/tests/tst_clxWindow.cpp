@@ -162,9 +162,7 @@ void clxWindowTest::initTestCase()
 
 void clxWindowTest::init()
 {
-    // Every window starts from the built-in settings, not from what the
-    // previous one saved when it closed.
-    QVERIFY(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively());
+    QVERIFY(useFreshTestSettings());
     server.reset(new hxNVTestServer);
     window.reset(new clxWindow);
     window->show();

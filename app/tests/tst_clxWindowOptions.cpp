@@ -62,6 +62,7 @@ void clxWindowOptionsTest::initTestCase()
 
 void clxWindowOptionsTest::init()
 {
+    QVERIFY(useFreshTestSettings());
     server.reset(new hxNVTestServer);
     window.reset(new clxWindow);
     window->show();
