@@ -27,7 +27,11 @@ xvfb() {
 # would leave its allocations without a library name to suppress them by.
 asan_build="$CHIROLUX_ROOT/build-asan"
 sanitizers="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+# -O1 with line tables only: the sanitizers' reports keep their file and
+# line, and the build takes a fraction of the time of -O2 with full debug
+# information, which the undefined-behaviour checks make very slow.
 cmake -S "$CHIROLUX_ROOT" -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_C_FLAGS="$sanitizers" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
