@@ -135,6 +135,13 @@ void clxStartOptionsTest::programRefusesBadValues()
 {
     QFETCH(QStringList, arguments);
     QProcess program;
+    // In a sanitizer build the leak check would turn these exit codes into
+    // its own over what Qt's offscreen platform keeps until exit.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString asanOptions = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       asanOptions + (asanOptions.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
+    program.setProcessEnvironment(environment);
     // Qt's own options pass through to Qt; without a display of its own the
     // program cannot open a window even by mistake.
     program.start(CHIROLUX_PROGRAM, QStringList{"-platform", "offscreen"} + arguments);
