@@ -38,9 +38,9 @@ public:
     // Quantized penetration of every finger of the hand; fingers the hand
     // does not report get 0.
     static void getSphereStrengths(const clxTipSpheres& tips, double tolerance, double sphereRadius,
-                                   float strengths[clxTipSpheres::maxFingers]);
+                                   float strengths[clxMaxFingers]);
     static void getBoxStrengths(const clxTipSpheres& tips, double tolerance, double width,
-                                double height, double length, float strengths[clxTipSpheres::maxFingers]);
+                                double height, double length, float strengths[clxMaxFingers]);
 
     static bool touchesSphere(const hxVector& tip, double tipRadius, double tolerance, double sphereRadius);
     static bool touchesBox(const hxVector& tip, double tipRadius, double tolerance, double width,

@@ -18,7 +18,7 @@ clxGLCanvas::clxGLCanvas(QWidget* parent)
     , grabOffset()
     , pickFinger(-1)
     , objectHeld(false)
-    , lastPenetration()
+    , sentFeedback()
     , mirrorCS(1.0, 1.0, false, 10.0)
     , mirrorMatrix(hxMatrix::getIdentityMatrix())
     , mirrorInverse(hxMatrix::getIdentityMatrix())
@@ -162,7 +162,7 @@ void clxGLCanvas::startDemo(hxDemoID id)
     switch (demoID) {
     case DEMO_VIRTUAL_OBJECT:
         objectHeld = false;
-        lastPenetration.reset();
+        sentFeedback.reset();
         objectMatrix.setIdentity();
         break;
     case DEMO_REAL_OBJECT:

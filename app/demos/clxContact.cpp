@@ -179,9 +179,9 @@ float clxContact::getBoxPenetration(const hxVector& tip, double tipRadius, doubl
 }
 
 void clxContact::getSphereStrengths(const clxTipSpheres& tips, double tolerance, double sphereRadius,
-                                    float strengths[clxTipSpheres::maxFingers])
+                                    float strengths[clxMaxFingers])
 {
-    for (int finger = 0; finger < clxTipSpheres::maxFingers; ++finger)
+    for (int finger = 0; finger < clxMaxFingers; ++finger)
         strengths[finger] = finger < tips.count
             ? getQuantizedPenetration(
                   getSpherePenetration(tips.centre[finger], tips.radius[finger], tolerance, sphereRadius))
@@ -189,9 +189,9 @@ void clxContact::getSphereStrengths(const clxTipSpheres& tips, double tolerance,
 }
 
 void clxContact::getBoxStrengths(const clxTipSpheres& tips, double tolerance, double width, double height,
-                                 double length, float strengths[clxTipSpheres::maxFingers])
+                                 double length, float strengths[clxMaxFingers])
 {
-    for (int finger = 0; finger < clxTipSpheres::maxFingers; ++finger)
+    for (int finger = 0; finger < clxMaxFingers; ++finger)
         strengths[finger] = finger < tips.count
             ? getQuantizedPenetration(getBoxPenetration(tips.centre[finger], tips.radius[finger], tolerance,
                                                         width, height, length))

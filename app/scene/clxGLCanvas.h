@@ -120,7 +120,7 @@ private:
     // Finger tips of the selected hand in the object frame; false, and no
     // tips, while the hand is not visible.
     bool getTipSpheres(clxTipSpheres& tips) const;
-    int reportStrengths(bool* changed, int fingerCount, const float strengths[clxTipSpheres::maxFingers]);
+    int reportStrengths(bool* changed, int fingerCount, const float strengths[clxMaxFingers]);
     // Grasp step of a virtual object tick with the hand visible.
     void graspDemo2Object();
     void setObjectPose(const hxMatrix& pose);
@@ -141,7 +141,7 @@ private:
     int pickFinger;
     bool objectHeld;
     // What the controller was last told per finger.
-    clxFeedbackState lastPenetration;
+    clxFeedbackState sentFeedback;
     hxCoordinateSystem mirrorCS;
     hxMatrix mirrorMatrix;
     hxMatrix mirrorInverse;

@@ -33,13 +33,13 @@ void clxGLCanvas::placeDemo2Object()
 void clxGLCanvas::updateDemo2()
 {
     if (!selectedHand->isVisible()) {
-        const clxFeedbackVector zeros = lastPenetration.handLost();
+        const clxFeedbackVector zeros = sentFeedback.handLost();
         if (!zeros.isEmpty())
             emit feedback(zeros);
         setObjectHeld(false);
         return;
     }
-    bool changed[clxTipSpheres::maxFingers] = {};
+    bool changed[clxMaxFingers] = {};
     touchObject(changed, 0.0);
     graspDemo2Object();
 }

@@ -1,6 +1,7 @@
 #ifndef CLXTIPSPHERES_H
 #define CLXTIPSPHERES_H
 
+#include "clxFingers.h"
 #include "hxVector.h"
 
 // The finger tips of one hand as spheres in the frame of a demo object:
@@ -9,11 +10,9 @@
 class clxTipSpheres
 {
 public:
-    static constexpr int maxFingers = 5;
-
     int count = 0;
-    hxVector centre[maxFingers];
-    double radius[maxFingers] = {};
+    hxVector centre[clxMaxFingers];
+    double radius[clxMaxFingers] = {};
 };
 
 #endif // CLXTIPSPHERES_H

@@ -23,9 +23,9 @@ void clxFeedbackState::reset()
         strength = 0.0f;
 }
 
-clxFeedbackVector clxFeedbackState::update(int hand, int fingerCount, const float strengths[maxFingers])
+clxFeedbackVector clxFeedbackState::update(int hand, int fingerCount, const float strengths[clxMaxFingers])
 {
-    assert(fingerCount >= 0 && fingerCount <= maxFingers);
+    assert(fingerCount >= 0 && fingerCount <= clxMaxFingers);
     if (hand != handID) {
         const clxFeedbackVector zeros = zeroAll();
         handID = hand;
@@ -34,7 +34,7 @@ clxFeedbackVector clxFeedbackState::update(int hand, int fingerCount, const floa
     }
 
     clxFeedbackVector changes;
-    for (int finger = 0; finger < maxFingers; ++finger) {
+    for (int finger = 0; finger < clxMaxFingers; ++finger) {
         const float strength = finger < fingerCount ? sanitized(strengths[finger]) : 0.0f;
         if (std::fabs(strength - lastStrength[finger]) >= epsilon) {
             lastStrength[finger] = strength;
@@ -51,14 +51,14 @@ clxFeedbackVector clxFeedbackState::handLost()
 
 float clxFeedbackState::getLastStrength(int finger) const
 {
-    assert(finger >= 0 && finger < maxFingers);
+    assert(finger >= 0 && finger < clxMaxFingers);
     return lastStrength[finger];
 }
 
 clxFeedbackVector clxFeedbackState::zeroAll()
 {
     clxFeedbackVector zeros;
-    for (int finger = 0; finger < maxFingers; ++finger) {
+    for (int finger = 0; finger < clxMaxFingers; ++finger) {
         if (lastStrength[finger] != 0.0f) {
             zeros.append(qMakePair(qMakePair(handID, finger), 0.0));
             lastStrength[finger] = 0.0f;

@@ -17,7 +17,7 @@ bool clxGLCanvas::getTipSpheres(clxTipSpheres& tips) const
     hxMatrix objectInverse;
     objectMatrix.fastInvert(objectInverse);
     const hxMatrix handToObject = objectInverse * hand;
-    tips.count = std::min(selectedHand->getNbFinger(), int(clxTipSpheres::maxFingers));
+    tips.count = std::min(selectedHand->getNbFinger(), int(clxMaxFingers));
     for (int finger = 0; finger < tips.count; ++finger) {
         hxVector tip;
         selectedHand->getTipPosition(finger, tip);
@@ -68,7 +68,7 @@ int clxGLCanvas::touchSphere(bool* changed, hxSphere* sphere, double tolerance)
     clxTipSpheres tips;
     if (!getTipSpheres(tips))
         return -1;
-    float strengths[clxTipSpheres::maxFingers];
+    float strengths[clxMaxFingers];
     clxContact::getSphereStrengths(tips, tolerance, sphere->getRadius(), strengths);
     return reportStrengths(changed, tips.count, strengths);
 }
@@ -78,15 +78,15 @@ int clxGLCanvas::touchBox(bool* changed, hxBox* box, double tolerance)
     clxTipSpheres tips;
     if (!getTipSpheres(tips))
         return -1;
-    float strengths[clxTipSpheres::maxFingers];
+    float strengths[clxMaxFingers];
     clxContact::getBoxStrengths(tips, tolerance, box->getWidth(), box->getHeight(), box->getLength(),
                                 strengths);
     return reportStrengths(changed, tips.count, strengths);
 }
 
-int clxGLCanvas::reportStrengths(bool* changed, int fingerCount, const float strengths[clxTipSpheres::maxFingers])
+int clxGLCanvas::reportStrengths(bool* changed, int fingerCount, const float strengths[clxMaxFingers])
 {
-    const clxFeedbackVector changes = lastPenetration.update(selectedHand->getHandId(), fingerCount, strengths);
+    const clxFeedbackVector changes = sentFeedback.update(selectedHand->getHandId(), fingerCount, strengths);
     if (changes.isEmpty())
         return -1;
     for (const auto& change : changes)

@@ -1,6 +1,8 @@
 #ifndef CLXFEEDBACKSTATE_H
 #define CLXFEEDBACKSTATE_H
 
+#include "clxFingers.h"
+
 #include <QPair>
 #include <QVector>
 
@@ -16,8 +18,6 @@ using clxFeedbackVector = QVector<QPair<QPair<int, int>, double> >;
 class clxFeedbackState
 {
 public:
-    static constexpr int maxFingers = 5;
-
     // Forgets what was sent, without telling the controller.
     void reset();
 
@@ -26,7 +26,7 @@ public:
     // counts as 0. When the hand differs from the one told last and that one
     // still holds non-zero strengths, this tick only tells its fingers 0;
     // the new hand starts from 0 on the next tick.
-    clxFeedbackVector update(int handID, int fingerCount, const float strengths[maxFingers]);
+    clxFeedbackVector update(int handID, int fingerCount, const float strengths[clxMaxFingers]);
     // One tick without the hand: a final 0 for each finger still non-zero.
     clxFeedbackVector handLost();
 
@@ -37,7 +37,7 @@ private:
     clxFeedbackVector zeroAll();
 
     int handID = 0;
-    float lastStrength[maxFingers] = {};
+    float lastStrength[clxMaxFingers] = {};
 };
 
 #endif // CLXFEEDBACKSTATE_H
