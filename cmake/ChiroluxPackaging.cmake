@@ -3,12 +3,12 @@
 # scripts/package.sh makes it and runs Debian's and freedesktop's checkers on
 # it. The viewer's own files are installed by app/CMakeLists.txt; this file
 # adds the simulator, the manual pages and the documents Debian asks for.
-set(CHIROLUX_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/app/packaging)
+set(CHIROLUX_PACKAGING_SOURCE_DIR ${PROJECT_SOURCE_DIR}/app/packaging)
 
 # The changelog and the AppStream metadata each describe the release: a
 # package whose version they do not know would contradict itself.
-file(STRINGS ${CHIROLUX_PACKAGING_DIR}/changelog chirolux_changelog_head LIMIT_COUNT 1)
-file(STRINGS ${CHIROLUX_PACKAGING_DIR}/example.velmar.chirolux.metainfo.xml chirolux_metainfo_release
+file(STRINGS ${CHIROLUX_PACKAGING_SOURCE_DIR}/changelog chirolux_changelog_head LIMIT_COUNT 1)
+file(STRINGS ${CHIROLUX_PACKAGING_SOURCE_DIR}/example.velmar.chirolux.metainfo.xml chirolux_metainfo_release
      REGEX "<release version=\"${PROJECT_VERSION}\"")
 if(NOT chirolux_changelog_head MATCHES "^chirolux \\(${PROJECT_VERSION}\\) " OR NOT chirolux_metainfo_release)
   message(FATAL_ERROR "app/packaging/changelog and app/packaging/example.velmar.chirolux.metainfo.xml "
@@ -20,21 +20,21 @@ if(TARGET chirolux-sim)
   install(TARGETS chirolux-sim RUNTIME DESTINATION bin)
 endif()
 
-# Made here: the documents that Debian wants compressed, without a time stamp
-# in the header.
-set(CHIROLUX_PACKAGE_DIR ${CMAKE_BINARY_DIR}/packaging)
-file(MAKE_DIRECTORY ${CHIROLUX_PACKAGE_DIR})
+# What the build makes for the package goes to build/packaging; Debian wants
+# the documents compressed, without a time stamp in the header.
+set(CHIROLUX_PACKAGING_BINARY_DIR ${CMAKE_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${CHIROLUX_PACKAGING_BINARY_DIR})
 find_program(CHIROLUX_GZIP gzip REQUIRED)
 
 # The copyright file and the changelog of the package.
-set(chirolux_changelog ${CHIROLUX_PACKAGE_DIR}/changelog)
+set(chirolux_changelog ${CHIROLUX_PACKAGING_BINARY_DIR}/changelog)
 add_custom_command(OUTPUT ${chirolux_changelog}.gz
-  COMMAND ${CMAKE_COMMAND} -E copy ${CHIROLUX_PACKAGING_DIR}/changelog ${chirolux_changelog}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CHIROLUX_PACKAGING_SOURCE_DIR}/changelog ${chirolux_changelog}
   COMMAND ${CHIROLUX_GZIP} -9nf ${chirolux_changelog}
-  DEPENDS ${CHIROLUX_PACKAGING_DIR}/changelog
+  DEPENDS ${CHIROLUX_PACKAGING_SOURCE_DIR}/changelog
   VERBATIM)
 set(CHIROLUX_PACKAGE_FILES ${chirolux_changelog}.gz)
-install(FILES ${CHIROLUX_PACKAGING_DIR}/copyright ${chirolux_changelog}.gz DESTINATION share/doc/chirolux)
+install(FILES ${CHIROLUX_PACKAGING_SOURCE_DIR}/copyright ${chirolux_changelog}.gz DESTINATION share/doc/chirolux)
 
 # A manual page per program, made by help2man from what the program says to
 # `help_option` and --version, with the sections of <program>.h2m added. The
@@ -43,8 +43,8 @@ install(FILES ${CHIROLUX_PACKAGING_DIR}/copyright ${chirolux_changelog}.gz DESTI
 # check, as the disclosure document's generator does.
 find_program(CHIROLUX_HELP2MAN help2man)
 function(chirolux_add_manual program help_option summary)
-  set(page ${CHIROLUX_PACKAGE_DIR}/${program}.1)
-  set(include ${CHIROLUX_PACKAGING_DIR}/${program}.h2m)
+  set(page ${CHIROLUX_PACKAGING_BINARY_DIR}/${program}.1)
+  set(include ${CHIROLUX_PACKAGING_SOURCE_DIR}/${program}.h2m)
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
             ${CHIROLUX_HELP2MAN} --no-info --section=1 --help-option=${help_option}
