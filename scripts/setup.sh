@@ -1,6 +1,6 @@
-# Shared set-up of scripts/test.sh and scripts/run.sh: installs the Debian
-# packages the project needs (only those missing) and builds into build/.
-# Sourced, not run.
+# Shared set-up of scripts/test.sh, scripts/run.sh and scripts/package.sh:
+# installs the Debian packages the project needs (only those missing) and
+# builds into build/. Sourced, not run.
 
 CHIROLUX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 CHIROLUX_BUILD="$CHIROLUX_ROOT/build"
@@ -11,6 +11,7 @@ CHIROLUX_PACKAGES=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   xvfb xauth x11-utils imagemagick
   libbenchmark-dev clang libclang-rt-14-dev
+  dpkg-dev help2man librsvg2-bin lintian desktop-file-utils appstream
 )
 
 chirolux_missing_packages() {
@@ -41,7 +42,13 @@ chirolux_install_packages() {
   "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Says one line, with what the caller does next ($1) when given; the build's
+# own output shows only when something is rebuilt or fails, without the lines
+# that every target prints even when up to date.
 chirolux_build() {
+  echo "Checking the build in ${CHIROLUX_BUILD#"$PWD/"}${1:+; $1}"
   cmake -S "$CHIROLUX_ROOT" -B "$CHIROLUX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$CHIROLUX_BUILD" -j"$(nproc)"
+  cmake --build "$CHIROLUX_BUILD" -j"$(nproc)" \
+    | { grep --line-buffered -v -E '^(\[ *[0-9]+%\] )?(Built target|Automatic (MOC|UIC|RCC|MOC and UIC) for target) |^Consolidate compiler generated dependencies of target ' || true; }
+  return "${PIPESTATUS[0]}"
 }

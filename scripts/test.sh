@@ -21,6 +21,8 @@ xvfb() {
 
 (cd "$CHIROLUX_BUILD" && xvfb ctest --output-on-failure -j"$(nproc)")
 
+bash "$CHIROLUX_ROOT/scripts/package.sh"
+
 # The whole suite again with AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer: any report fails the run. Mesa's software
 # driver is preloaded because Mesa unloads it before the leak check, which

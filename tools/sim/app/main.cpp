@@ -23,7 +23,22 @@ const char usage[] =
     "  controller  print the tactile feedback commands sent to the controller\n"
     "  latency     measure the time from a frame to its tactile feedback command\n"
     "\n"
-    "'chirolux-sim <command> --help' describes the options of a command.\n";
+    "'chirolux-sim <command> --help' describes the options of a command,\n"
+    "'chirolux-sim --help-all' those of every command.\n";
+
+struct Command
+{
+    const char* name;
+    int (*run)(const QStringList& arguments, simStopSignal& stop);
+};
+
+const Command commands[] = {
+    {"send", simSendCommand},
+    {"record", simRecordCommand},
+    {"replay", simReplayCommand},
+    {"controller", simControllerCommand},
+    {"latency", simLatencyCommand},
+};
 
 } // namespace
 
@@ -42,18 +57,21 @@ int main(int argc, char* argv[])
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const QString command = arguments.value(0);
     const QStringList options = arguments.mid(1);
-    if (command == QLatin1String("send"))
-        return simSendCommand(options, stop);
-    if (command == QLatin1String("record"))
-        return simRecordCommand(options, stop);
-    if (command == QLatin1String("replay"))
-        return simReplayCommand(options, stop);
-    if (command == QLatin1String("controller"))
-        return simControllerCommand(options, stop);
-    if (command == QLatin1String("latency"))
-        return simLatencyCommand(options, stop);
+    for (const Command& c : commands) {
+        if (command == QLatin1String(c.name))
+            return c.run(options, stop);
+    }
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
         std::fputs(usage, stdout);
+        return simCommandLine::Success;
+    }
+    // Everything in one text, from which the manual page is made.
+    if (command == QLatin1String("--help-all")) {
+        std::fputs(usage, stdout);
+        for (const Command& c : commands) {
+            std::fputs("\n", stdout);
+            c.run({QStringLiteral("--help-all")}, stop);
+        }
         return simCommandLine::Success;
     }
     if (command == QLatin1String("--version")) {

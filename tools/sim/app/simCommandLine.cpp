@@ -10,6 +10,19 @@ simCommandLine::simCommandLine(const QString& command, const QString& descriptio
     m_parser.setApplicationDescription(description);
     m_parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
                                           QStringLiteral("Shows this help.")));
+    QCommandLineOption entry(QStringLiteral("help-all"), QStringLiteral("Shows this help as part of the whole help."));
+    entry.setFlags(QCommandLineOption::HiddenFromHelp);
+    m_parser.addOption(entry);
+}
+
+void simCommandLine::addOptions(QList<QCommandLineOption> options)
+{
+    for (QCommandLineOption& option : options) {
+        if (!option.defaultValues().isEmpty())
+            option.setDescription(QStringLiteral("%1 Default: %2.")
+                                      .arg(option.description(), option.defaultValues().join(QStringLiteral(", "))));
+    }
+    m_parser.addOptions(options);
 }
 
 int simCommandLine::parse(const QStringList& arguments, int positionalCount)
@@ -18,15 +31,9 @@ int simCommandLine::parse(const QStringList& arguments, int positionalCount)
     withProgram.prepend(QCoreApplication::applicationName());
     if (!m_parser.parse(withProgram))
         return usageError(m_parser.errorText());
-    if (m_parser.isSet(QStringLiteral("help"))) {
-        // The parser knows nothing of subcommands, and names the program as
-        // it was started: write the usage line with the command in it.
-        QString help = m_parser.helpText();
-        const QString program = QCoreApplication::arguments().constFirst();
-        const int at = help.indexOf(program);
-        if (at >= 0)
-            help.replace(at, program.size(), QCoreApplication::applicationName() + QLatin1Char(' ') + m_command);
-        std::fputs(help.toLocal8Bit().constData(), stdout);
+    const bool help = m_parser.isSet(QStringLiteral("help"));
+    if (help || m_parser.isSet(QStringLiteral("help-all"))) {
+        std::fputs((help ? helpText() : helpEntry()).toLocal8Bit().constData(), stdout);
         return Success;
     }
     const QStringList positional = m_parser.positionalArguments();
@@ -35,6 +42,41 @@ int simCommandLine::parse(const QStringList& arguments, int positionalCount)
     if (positional.size() < positionalCount)
         return usageError(QStringLiteral("missing argument"));
     return -1;
+}
+
+QString simCommandLine::helpText() const
+{
+    // The parser knows nothing of subcommands, and names the program as it
+    // was started: write the usage line with the command in it.
+    QString help = m_parser.helpText();
+    const QString program = QCoreApplication::arguments().constFirst();
+    const int at = help.indexOf(program);
+    if (at >= 0)
+        help.replace(at, program.size(), QCoreApplication::applicationName() + QLatin1Char(' ') + m_command);
+    return help;
+}
+
+QString simCommandLine::helpEntry() const
+{
+    const QString usagePrefix = QStringLiteral("Usage: ");
+    QStringList lines = helpText().split(QLatin1Char('\n'));
+    QString entry = lines.takeFirst().mid(usagePrefix.size()) + QStringLiteral(":\n");
+    bool gap = false;
+    for (const QString& line : qAsConst(lines)) {
+        // Headings and blank lines only separate the description from the
+        // option list; a heading of its own would end the entry.
+        if (line.isEmpty() || line == QLatin1String("Options:") || line == QLatin1String("Arguments:")) {
+            gap = true;
+            continue;
+        }
+        if (gap)
+            entry += QLatin1Char('\n');
+        gap = false;
+        if (!line.startsWith(QLatin1Char(' ')))
+            entry += QStringLiteral("  ");
+        entry += line + QLatin1Char('\n');
+    }
+    return entry;
 }
 
 QCommandLineOption simCommandLine::hostOption()

@@ -1,5 +1,6 @@
-// Argument parsing shared by the subcommands: --help, usage errors with a
-// pointer to the help, and numbers checked against their allowed range.
+// Argument parsing shared by the subcommands: --help, the command's entry in
+// the program's whole help (--help-all), usage errors with a pointer to the
+// help, and numbers checked against their allowed range.
 // Messages go to standard error as "chirolux-sim <command>: <message>".
 #ifndef SIMCOMMANDLINE_H
 #define SIMCOMMANDLINE_H
@@ -16,6 +17,8 @@ public:
     simCommandLine(const QString& command, const QString& description);
 
     QCommandLineParser& parser() { return m_parser; }
+    // Adds the options with their default values named in the help.
+    void addOptions(QList<QCommandLineOption> options);
 
     // `arguments` follow the command name. Returns -1 when the command
     // should run, otherwise the exit code: Success after printing the help,
@@ -38,6 +41,12 @@ public:
     void note(const QString& message) const;
 
 private:
+    QString helpText() const;
+    // The help in the layout of one entry of the whole help: the usage line
+    // as a heading ending in a colon, the description and the options
+    // indented beneath it, as help2man makes a subsection of.
+    QString helpEntry() const;
+
     QString m_command;
     QCommandLineParser m_parser;
 };

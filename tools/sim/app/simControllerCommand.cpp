@@ -35,10 +35,9 @@ int simControllerCommand(const QStringList& arguments, simStopSignal& stop)
                         QStringLiteral("Stands in for the finger-tracking controller: listens on 127.0.0.1 and\n"
                                        "prints every tactile feedback command it receives with a time stamp,\n"
                                        "flagging those that are not well-formed, until Ctrl-C is pressed."));
-    QCommandLineParser& parser = line.parser();
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("UDP port to listen on (0: any free port)."),
                                   QStringLiteral("port"), QStringLiteral("50110"));
-    parser.addOption(port);
+    line.addOptions({port});
     const int parsed = line.parse(arguments, 0);
     if (parsed >= 0)
         return parsed;

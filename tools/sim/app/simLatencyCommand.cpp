@@ -76,7 +76,6 @@ int simLatencyCommand(const QStringList& arguments, simStopSignal& stop)
                                        "The viewer must be online on --port with tactile feedback on to 127.0.0.1,\n"
                                        "Hand ID 1 (hand 0) selected and the virtual object demo started, the object\n"
                                        "not grabbed."));
-    QCommandLineParser& parser = line.parser();
     const QCommandLineOption port = simCommandLine::destinationPortOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("UDP port to receive the commands on (0: any free port)."),
@@ -86,7 +85,7 @@ int simLatencyCommand(const QStringList& arguments, simStopSignal& stop)
     const QCommandLineOption timeout(QStringLiteral("timeout"),
                                      QStringLiteral("Seconds to wait for the command of one event."),
                                      QStringLiteral("s"), QStringLiteral("1"));
-    parser.addOptions({port, listen, events, timeout});
+    line.addOptions({port, listen, events, timeout});
     const int parsed = line.parse(arguments, 0);
     if (parsed >= 0)
         return parsed;

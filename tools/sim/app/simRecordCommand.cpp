@@ -19,7 +19,7 @@ int simRecordCommand(const QStringList& arguments, simStopSignal& stop)
                                  QStringLiteral("file"));
     const QCommandLineOption frames(QStringLiteral("frames"), QStringLiteral("Number of datagrams to record."),
                                     QStringLiteral("n"));
-    parser.addOptions({port, out, frames});
+    line.addOptions({port, out, frames});
     const int parsed = line.parse(arguments, 0);
     if (parsed >= 0)
         return parsed;

@@ -20,7 +20,7 @@ int simReplayCommand(const QStringList& arguments, simStopSignal& stop)
     const QCommandLineOption speed(QStringLiteral("speed"),
                                    QStringLiteral("Playback speed: 2 sends twice as fast, 0.5 half as fast."),
                                    QStringLiteral("x"), QStringLiteral("1"));
-    parser.addOptions({host, port, loop, speed});
+    line.addOptions({host, port, loop, speed});
     const int parsed = line.parse(arguments, 1);
     if (parsed >= 0)
         return parsed;

@@ -27,7 +27,7 @@ int simSendCommand(const QStringList& arguments, simStopSignal& stop)
                                     QStringLiteral("n"));
     const QCommandLineOption duration(QStringLiteral("duration"), QStringLiteral("Seconds to send for."),
                                       QStringLiteral("s"));
-    parser.addOptions({host, port, rate, scenario, frames, duration});
+    line.addOptions({host, port, rate, scenario, frames, duration});
     const int parsed = line.parse(arguments, 0);
     if (parsed >= 0)
         return parsed;

@@ -204,6 +204,8 @@ private slots:
     void latencyTimesTheCommandsOfAViewer();
     void helpDescribesEachCommand_data();
     void helpDescribesEachCommand();
+    void helpAllHoldsAnEntryPerCommand_data();
+    void helpAllHoldsAnEntryPerCommand();
     void badArgumentsAreReported_data();
     void badArgumentsAreReported();
     void portInUseIsReported_data();
@@ -478,6 +480,47 @@ void tst_chiroluxSim::helpDescribesEachCommand()
     QCOMPARE(run.process.exitCode(), 0);
     QVERIFY2(run.stdoutText.startsWith(usage.toLatin1()), run.stdoutText.constData());
     QVERIFY(run.stderrText.isEmpty());
+}
+
+void tst_chiroluxSim::helpAllHoldsAnEntryPerCommand_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("option");
+    QTest::newRow("send") << "chirolux-sim send [options]:\n  Sends one measurement datagram"
+                          << "\n  --rate <hz> +Frames per second\\. Default: 60\\.\n";
+    QTest::newRow("record") << "chirolux-sim record [options]:\n  Receives measurement datagrams"
+                            << "\n  --out <file> +Recording file to write\\.\n";
+    QTest::newRow("replay") << "chirolux-sim replay [options] file:\n  Sends the datagrams"
+                            << "\n\n  file +Recording made by \"record\"\\.\n";
+    QTest::newRow("controller") << "chirolux-sim controller [options]:\n  Stands in for"
+                                << "\n  --port <port> +UDP port to listen on \\(0: any free port\\)\\. Default: 50110\\.\n";
+    QTest::newRow("latency") << "chirolux-sim latency [options]:\n  Measures the time"
+                             << "\n  --listen <port> +UDP port to receive the commands on \\(0: any free port\\)\\.\n +Default: 50110\\.\n";
+}
+
+// The whole help is what the manual page is made of: each command's entry
+// is its usage line as a heading with everything else indented beneath it
+// (no "Usage:" or "Options:" line that would start another section), and
+// names the options' default values.
+void tst_chiroluxSim::helpAllHoldsAnEntryPerCommand()
+{
+    QFETCH(QString, heading);
+    QFETCH(QString, option);
+    SimRun run({QStringLiteral("--help-all")});
+    QVERIFY(run.finish());
+    QCOMPARE(run.process.exitCode(), 0);
+    QVERIFY(run.stderrText.isEmpty());
+    const QString text = QString::fromLocal8Bit(run.stdoutText);
+    QVERIFY2(text.startsWith(QStringLiteral("Usage: chirolux-sim <command> [options]\n")), run.stdoutText.constData());
+
+    const int start = text.indexOf(QLatin1String("\n\n") + heading);
+    QVERIFY2(start > 0, run.stdoutText.constData());
+    const int end = text.indexOf(QRegularExpression(QStringLiteral("\n\n\\S")), start + 2);
+    const QString entry = text.mid(start + 2, end < 0 ? -1 : end - start - 1);
+    for (const QString& line : entry.split(QLatin1Char('\n')).mid(1))
+        QVERIFY2(line.isEmpty() || line.startsWith(QLatin1String("  ")), qPrintable(entry));
+    QVERIFY2(entry.contains(QRegularExpression(option)), qPrintable(entry));
+    QVERIFY2(entry.contains(QLatin1String("\n  -h, --help ")), qPrintable(entry));
 }
 
 void tst_chiroluxSim::badArgumentsAreReported_data()
