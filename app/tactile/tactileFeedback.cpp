@@ -72,6 +72,8 @@ void tactileFeedback::initTFBConnection()
 
 void tactileFeedback::endTFBConnection()
 {
+    if (init)
+        emit aboutToEnd();
     // The node is released even when closing fails, so it cannot be used again.
     const int result = sk_udp_exit(socketNode);
     socketNode = nullptr;

@@ -543,6 +543,12 @@ void clxWindow::connectWidgets()
     connect(tfbStrengthSpinBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
             tactile, &tactileFeedback::set_strength);
 
+    // No actuator keeps running on a frozen frame or a closing channel; the
+    // demo's own ends and going offline stop them in the canvas.
+    connect(pauseButton, &QPushButton::clicked, canvas, &clxGLCanvas::pauseFeedback);
+    connect(resumeButton, &QPushButton::clicked, canvas, &clxGLCanvas::resumeFeedback);
+    connect(tactile, &tactileFeedback::aboutToEnd, canvas, &clxGLCanvas::stopFeedback);
+
     // Live diagnostics and the tactile monitor: they only watch.
     connect(norva, &hxNorva::connected, diagnostics, &clxStatusDiagnostics::start);
     connect(norva, &hxNorva::disconnected, diagnostics, &clxStatusDiagnostics::stop);

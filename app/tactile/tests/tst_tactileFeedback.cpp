@@ -46,6 +46,7 @@ private slots:
     void commandBytes();
     void strengthChangeReachesEveryGroup();
     void sendsOnlyWhileOpen();
+    void lastCommandsGoOutBeforeTheChannelEnds();
     void reopeningKeepsOneSocket();
     void unresolvableAddressKeepsChannelClosed();
     void failedSendsShowOneBoxAtATime();
@@ -163,6 +164,26 @@ void tst_tactileFeedback::sendsOnlyWhileOpen()
     QVERIFY(!m_sender->getInit());
     QCOMPARE(openDescriptors(), open - 1);
     m_sender->receiveFeedback(vector);
+    QVERIFY(nothingArrives());
+}
+
+// Whoever closes the channel, those who drive actuators get the word while
+// it is still open, and their last commands reach the controller.
+void tst_tactileFeedback::lastCommandsGoOutBeforeTheChannelEnds()
+{
+    int announced = 0;
+    connect(m_sender, &tactileFeedback::aboutToEnd, this, [this, &announced] {
+        ++announced;
+        m_sender->receiveFeedback(vectorOf({{0, 1, 0.0}}));
+    });
+    m_sender->endTFB();
+    QCOMPARE(announced, 0);
+
+    m_sender->getControllerIp(QStringLiteral("127.0.0.1"));
+    m_sender->endTFB();
+    QCOMPARE(announced, 1);
+    QVERIFY(!m_sender->getInit());
+    QCOMPARE(nextDatagram(), QByteArray("tfb 1 [0 1 0 0.8]\0", 18));
     QVERIFY(nothingArrives());
 }
 
