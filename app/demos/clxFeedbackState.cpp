@@ -17,17 +17,11 @@ float sanitized(float strength)
 
 } // namespace
 
-void clxFeedbackState::reset()
-{
-    for (float& strength : lastStrength)
-        strength = 0.0f;
-}
-
 clxFeedbackVector clxFeedbackState::update(int hand, int fingerCount, const float strengths[clxMaxFingers])
 {
     assert(fingerCount >= 0 && fingerCount <= clxMaxFingers);
     if (hand != handID) {
-        const clxFeedbackVector zeros = zeroAll();
+        const clxFeedbackVector zeros = stopAll();
         handID = hand;
         if (!zeros.isEmpty())
             return zeros;
@@ -44,18 +38,13 @@ clxFeedbackVector clxFeedbackState::update(int hand, int fingerCount, const floa
     return changes;
 }
 
-clxFeedbackVector clxFeedbackState::handLost()
-{
-    return zeroAll();
-}
-
 float clxFeedbackState::getLastStrength(int finger) const
 {
     assert(finger >= 0 && finger < clxMaxFingers);
     return lastStrength[finger];
 }
 
-clxFeedbackVector clxFeedbackState::zeroAll()
+clxFeedbackVector clxFeedbackState::stopAll()
 {
     clxFeedbackVector zeros;
     for (int finger = 0; finger < clxMaxFingers; ++finger) {

@@ -14,28 +14,25 @@ using clxFeedbackVector = QVector<QPair<QPair<int, int>, double> >;
 // strength changed, so a held-still hand sends nothing. Every finger that
 // was told a non-zero strength is told 0 once before it falls silent,
 // whether it left the object, dropped out of the hand, belongs to a hand
-// that is no longer selected, or the hand was lost.
+// that is no longer selected, the hand was lost, or the feedback stops.
 class clxFeedbackState
 {
 public:
-    // Forgets what was sent, without telling the controller.
-    void reset();
-
     // One tick of a visible hand reporting fingerCount fingers with their
     // quantized strengths. A strength that is not a number from 0 to 1
     // counts as 0. When the hand differs from the one told last and that one
     // still holds non-zero strengths, this tick only tells its fingers 0;
     // the new hand starts from 0 on the next tick.
     clxFeedbackVector update(int handID, int fingerCount, const float strengths[clxMaxFingers]);
-    // One tick without the hand: a final 0 for each finger still non-zero.
-    clxFeedbackVector handLost();
+    // A final 0 for each finger still non-zero, in finger order: for a tick
+    // without the hand, and whenever the feedback stops (the demo ends or
+    // pauses, the tracking or the channel to the controller closes).
+    clxFeedbackVector stopAll();
 
     float getLastStrength(int finger) const;
     int getHandId() const { return handID; }
 
 private:
-    clxFeedbackVector zeroAll();
-
     int handID = 0;
     float lastStrength[clxMaxFingers] = {};
 };

@@ -19,6 +19,7 @@ clxGLCanvas::clxGLCanvas(QWidget* parent)
     , pickFinger(-1)
     , objectHeld(false)
     , sentFeedback()
+    , feedbackFlow(FeedbackFlow::Running)
     , mirrorCS(1.0, 1.0, false, 10.0)
     , mirrorMatrix(hxMatrix::getIdentityMatrix())
     , mirrorInverse(hxMatrix::getIdentityMatrix())
@@ -141,11 +142,18 @@ void clxGLCanvas::update()
 
 void clxGLCanvas::norvaConnected()
 {
+    // A new connection is never paused.
+    feedbackFlow = FeedbackFlow::Running;
     updateTimer->start();
 }
 
 void clxGLCanvas::norvaDisconnected()
 {
+    // Without tracking no finger touches anything. The facade goes offline
+    // before the window closes the channel to the controller, so the zeros
+    // still go out.
+    stopFeedback();
+    feedbackFlow = FeedbackFlow::Running;
     updateTimer->stop();
     // Hands are drawn only while connected: one redraw clears them.
     updateGL();
@@ -153,16 +161,38 @@ void clxGLCanvas::norvaDisconnected()
 
 void clxGLCanvas::norvaUpdated()
 {
+    if (feedbackFlow == FeedbackFlow::AwaitingFrame)
+        feedbackFlow = FeedbackFlow::Running;
     setSceneChanged();
+}
+
+void clxGLCanvas::stopFeedback()
+{
+    const clxFeedbackVector zeros = sentFeedback.stopAll();
+    if (!zeros.isEmpty())
+        emit feedback(zeros);
+}
+
+void clxGLCanvas::pauseFeedback()
+{
+    stopFeedback();
+    feedbackFlow = FeedbackFlow::Paused;
+}
+
+void clxGLCanvas::resumeFeedback()
+{
+    // The frame shown while paused is old: strengths come from the next one.
+    if (feedbackFlow == FeedbackFlow::Paused)
+        feedbackFlow = FeedbackFlow::AwaitingFrame;
 }
 
 void clxGLCanvas::startDemo(hxDemoID id)
 {
+    stopFeedback();
     demoID = id;
     switch (demoID) {
     case DEMO_VIRTUAL_OBJECT:
         objectHeld = false;
-        sentFeedback.reset();
         objectMatrix.setIdentity();
         break;
     case DEMO_REAL_OBJECT:

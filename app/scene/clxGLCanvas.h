@@ -87,7 +87,16 @@ protected slots:
     void norvaUpdated();
 
 public slots:
+    // Ending or switching the demo first tells the controller 0 for every
+    // finger it still drives; starting one tells it nothing.
     void startDemo(hxDemoID demoID);
+    // Tells the controller 0 for every finger it still drives, now.
+    void stopFeedback();
+    // A frozen frame must not keep the actuators running: they stop, and the
+    // demo tells the controller nothing until resumeFeedback() and the first
+    // frame after it.
+    void pauseFeedback();
+    void resumeFeedback();
     void setDemo1MirrorPlane();
     void setDemo2Tolerance(double tolerance);
     void setDemo2ObjectShape(int shape);
@@ -142,6 +151,9 @@ private:
     bool objectHeld;
     // What the controller was last told per finger.
     clxFeedbackState sentFeedback;
+    // Whether the feedback step may tell the controller strengths.
+    enum class FeedbackFlow { Running, Paused, AwaitingFrame };
+    FeedbackFlow feedbackFlow;
     hxCoordinateSystem mirrorCS;
     hxMatrix mirrorMatrix;
     hxMatrix mirrorInverse;

@@ -33,14 +33,14 @@ void clxGLCanvas::placeDemo2Object()
 void clxGLCanvas::updateDemo2()
 {
     if (!selectedHand->isVisible()) {
-        const clxFeedbackVector zeros = sentFeedback.handLost();
-        if (!zeros.isEmpty())
-            emit feedback(zeros);
+        stopFeedback();
         setObjectHeld(false);
         return;
     }
-    bool changed[clxMaxFingers] = {};
-    touchObject(changed, 0.0);
+    if (feedbackFlow == FeedbackFlow::Running) {
+        bool changed[clxMaxFingers] = {};
+        touchObject(changed, 0.0);
+    }
     graspDemo2Object();
 }
 

@@ -4,10 +4,20 @@
 
 #include <QMessageBox>
 
+#include <cmath>
+
 namespace {
 
 // How long a command may wait for the socket, in microseconds.
 const uint32_t sendTimeout = 100000;
+
+// The controller takes strengths from 0 to 1; whatever a caller passes, an
+// actuator is never told anything else, and a value that is no number at
+// all stops it.
+double deliverable(double strength)
+{
+    return std::isfinite(strength) ? qBound(0.0, strength, 1.0) : 0.0;
+}
 
 } // namespace
 
@@ -62,6 +72,8 @@ void tactileFeedback::initTFBConnection()
 
 void tactileFeedback::endTFBConnection()
 {
+    if (init)
+        emit aboutToEnd();
     // The node is released even when closing fails, so it cannot be used again.
     const int result = sk_udp_exit(socketNode);
     socketNode = nullptr;
@@ -80,6 +92,8 @@ void tactileFeedback::receiveFeedback(QVector<QPair<QPair<int, int>, double> > f
 {
     if (fbVector.isEmpty())
         return;
+    for (auto& element : fbVector)
+        element.second = deliverable(element.second);
     if (!init) {
         emit feedbackHandled(fbVector, strength, false);
         return;
@@ -112,7 +126,7 @@ void tactileFeedback::endTFB()
 
 void tactileFeedback::set_strength(double strength)
 {
-    this->strength = strength;
+    this->strength = deliverable(strength);
 }
 
 QByteArray tactileFeedback::command(const QVector<QPair<QPair<int, int>, double> >& fbVector) const

@@ -32,6 +32,9 @@ public:
     void endTFBConnection();
 
 signals:
+    // The channel is about to close and is still open: the commands that
+    // stop the actuators can still go out.
+    void aboutToEnd();
     // Every non-empty feedback vector that reached the sender, with the
     // global strength it went out with, and whether the command was sent
     // (false while the channel is closed or when the send failed).

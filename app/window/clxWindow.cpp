@@ -383,7 +383,7 @@ void clxWindow::createHandFrame()
                                         const char* name) {
         QPushButton* button = makeButton(QString(), parent, name);
         button->setIcon(QIcon(QString::fromLatin1(icon)));
-        button->setIconSize(QSize(64, 64));
+        button->setIconSize(QSize(48, 48));
         button->setToolTip(toolTip);
         return button;
     };
@@ -391,6 +391,9 @@ void clxWindow::createHandFrame()
                                      "centerTopButton");
     centerThumbButton = makeViewButton(":/images/icons/hand_thumb.png", tr("Center on thumb"), handGroup,
                                        "centerThumbButton");
+    tactileMonitor = new clxTactileMonitor(handGroup);
+    tactileMonitor->setObjectName(QStringLiteral("tactileMonitor"));
+    tactileMonitor->setToolTip(tr("Tactile feedback last told to the controller for this hand"));
 
     handLayout->addWidget(handIDLabel, 0, 0);
     handLayout->addWidget(handIDComboBox, 0, 1);
@@ -400,8 +403,13 @@ void clxWindow::createHandFrame()
     handLayout->addWidget(delaySpinBox, 1, 1);
     handLayout->addWidget(tfbStrengthLabel, 1, 2);
     handLayout->addWidget(tfbStrengthSpinBox, 1, 3);
-    handLayout->addWidget(centerTopButton, 2, 0, 1, 2);
-    handLayout->addWidget(centerThumbButton, 2, 2, 1, 2);
+    // The hand's tactile feedback shares the row of the view buttons: a
+    // box of its own would make the window too tall for a laptop screen.
+    QHBoxLayout* viewLayout = new QHBoxLayout;
+    viewLayout->addWidget(centerTopButton);
+    viewLayout->addWidget(centerThumbButton);
+    viewLayout->addWidget(tactileMonitor, 1);
+    handLayout->addLayout(viewLayout, 2, 0, 1, 4);
     frameLayout->addWidget(handGroup);
 
     csGroup = new QGroupBox(tr("Coordinate systems"), controlFrame);
@@ -429,7 +437,8 @@ void clxWindow::createAppFrame()
     appFrame = new QFrame(sidePanel);
     appFrame->setFrameShape(QFrame::Box);
     appFrame->setFrameShadow(QFrame::Raised);
-    QVBoxLayout* frameLayout = new QVBoxLayout(appFrame);
+    // One row: the panel must fit a laptop screen.
+    QHBoxLayout* frameLayout = new QHBoxLayout(appFrame);
     demosButton = new QPushButton(tr("Demos"), appFrame);
     demosButton->setObjectName(QStringLiteral("demosButton"));
     aboutButton = new QPushButton(tr("About"), appFrame);
@@ -449,14 +458,6 @@ void clxWindow::createDiagnostics()
     statusBar()->addPermanentWidget(diagnosticsLabel);
     diagnostics = new clxStatusDiagnostics(norva, tactile, this);
     diagnostics->setObjectName(QStringLiteral("statusDiagnostics"));
-
-    tactileGroup = new QGroupBox(tr("Tactile feedback"), sidePanel);
-    tactileGroup->setObjectName(QStringLiteral("tactileGroup"));
-    QVBoxLayout* tactileLayout = new QVBoxLayout(tactileGroup);
-    tactileMonitor = new clxTactileMonitor(tactileGroup);
-    tactileMonitor->setObjectName(QStringLiteral("tactileMonitor"));
-    tactileLayout->addWidget(tactileMonitor);
-    sidePanel->layout()->addWidget(tactileGroup);
 }
 
 void clxWindow::createMenus()
@@ -542,6 +543,12 @@ void clxWindow::connectWidgets()
     connect(goOfflineAct, &QAction::triggered, tactile, &tactileFeedback::endTFB);
     connect(tfbStrengthSpinBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
             tactile, &tactileFeedback::set_strength);
+
+    // No actuator keeps running on a frozen frame or a closing channel; the
+    // demo's own ends and going offline stop them in the canvas.
+    connect(pauseButton, &QPushButton::clicked, canvas, &clxGLCanvas::pauseFeedback);
+    connect(resumeButton, &QPushButton::clicked, canvas, &clxGLCanvas::resumeFeedback);
+    connect(tactile, &tactileFeedback::aboutToEnd, canvas, &clxGLCanvas::stopFeedback);
 
     // Live diagnostics and the tactile monitor: they only watch.
     connect(norva, &hxNorva::connected, diagnostics, &clxStatusDiagnostics::start);

@@ -71,7 +71,7 @@ private:
     void createWidgets();
     void createHandFrame();
     void createAppFrame();
-    // The live figures of the status bar and the tactile monitor.
+    // The live figures of the status bar.
     void createDiagnostics();
     void connectWidgets();
     void enableConnectionWidgets(bool enable);
@@ -130,7 +130,6 @@ private:
 
     QLabel* diagnosticsLabel;
     clxStatusDiagnostics* diagnostics;
-    QGroupBox* tactileGroup;
     clxTactileMonitor* tactileMonitor;
 
     QMenu* fileMenu;

@@ -389,7 +389,7 @@ void tst_clxContact::feedback()
         float strengths[5] = {};
         std::copy(tick.strengths.begin(), tick.strengths.end(), strengths);
         const clxFeedbackVector vector = tick.visible ? state.update(tick.handID, tick.fingerCount, strengths)
-                                                      : state.handLost();
+                                                      : state.stopAll();
         QVERIFY2(vector == told[t], ("tick " + QByteArray::number(t)).constData());
     }
 }

@@ -23,6 +23,12 @@ using Feedback = QVector<QPair<QPair<int, int>, double> >;
 const unsigned long handID = 3;
 const double tipRadius = 8.0;
 
+// One element of a feedback vector: what the test's hand's finger is told.
+QPair<QPair<int, int>, double> told(int finger, double strength)
+{
+    return qMakePair(qMakePair(int(handID), finger), strength);
+}
+
 // A hand whose finger tips all lie far from the objects; each test moves
 // the tips it needs.
 hxNVTestServer::Hand handAt(const hxMatrix& pose, int side = 1)
@@ -112,7 +118,10 @@ private slots:
     void cleanup();
 
     void feedbackReportsChangedFingersOnly();
-    void demoStartAndSwitchSendNothing();
+    void demoStartSendsNothing();
+    void stoppingTellsEveryDrivenFingerZero_data();
+    void stoppingTellsEveryDrivenFingerZero();
+    void resumedFeedbackStartsWithTheNextFrame();
     void objectIsPlacedAgainstThePalm_data();
     void objectIsPlacedAgainstThePalm();
     void lateGrabLeavesTheObject_data();
@@ -192,19 +201,16 @@ void clxDemosTest::feedbackReportsChangedFingersOnly()
     QSignalSpy spy(canvas.get(), &clxGLCanvas::feedback);
     hxNVTestServer::Hand hand = handAt(hxMatrix::getIdentityMatrix());
     const hxVector far = hand.fingers[1].tipPosition;
-    const auto pair = [](int finger, double strength) {
-        return qMakePair(qMakePair(int(handID), finger), strength);
-    };
 
     hand.fingers[1].tipPosition = hxVector(30.0, 0.0, 0.0);
     show({hand});
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({pair(1, 0.19f)}));
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.19f)}));
 
     hand.fingers[1].tipPosition = hxVector(29.8, 0.0, 0.0);
     show({hand});
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({pair(1, 0.2f)}));
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.2f)}));
 
     show({hand});
     QTest::qWait(20);
@@ -213,25 +219,25 @@ void clxDemosTest::feedbackReportsChangedFingersOnly()
     hand.fingers[1].tipPosition = far;
     show({hand});
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({pair(1, 0.0)}));
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.0)}));
 
     hand.fingers[1].tipPosition = hxVector(30.0, 0.0, 0.0);
     hand.fingers[3].tipPosition = hxVector(0.0, -30.0, 0.0);
     show({hand});
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({pair(1, 0.19f), pair(3, 0.19f)}));
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.19f), told(3, 0.19f)}));
 
     show({});
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({pair(1, 0.0), pair(3, 0.0)}));
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.0), told(3, 0.0)}));
     show({});
     QTest::qWait(20);
     QCOMPARE(spy.count(), 0);
 }
 
-// The controller keeps what it was told last: starting, switching and
-// restarting the demo tell it nothing.
-void clxDemosTest::demoStartAndSwitchSendNothing()
+// A demo that starts tells the controller nothing, even with a finger
+// already in its object: the first tick does.
+void clxDemosTest::demoStartSendsNothing()
 {
     canvas->setDemo2ObjectShape(1);
     hxNVTestServer::Hand hand = handAt(hxMatrix::getIdentityMatrix());
@@ -239,17 +245,98 @@ void clxDemosTest::demoStartAndSwitchSendNothing()
     show({hand});
     QSignalSpy spy(canvas.get(), &clxGLCanvas::feedback);
 
+    canvas->startDemo(DEMO_MIRROR);
+    canvas->update();
+    canvas->startDemo(DEMO_REAL_OBJECT);
+    canvas->update();
     canvas->startDemo(DEMO_VIRTUAL_OBJECT);
     QCOMPARE(spy.count(), 0);
     canvas->update();
     QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.19f)}));
+}
 
-    canvas->startDemo(DEMO_REAL_OBJECT);
-    canvas->update();
-    canvas->startDemo(DEMO_NONE);
-    canvas->update();
+void clxDemosTest::stoppingTellsEveryDrivenFingerZero_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("toldAgain");
+
+    QTest::newRow("demo stopped") << "stop" << false;
+    QTest::newRow("switched to the mirror") << "mirror" << false;
+    QTest::newRow("switched to the real object") << "real" << false;
+    // The object is back at the origin, still in the fingers.
+    QTest::newRow("restarted") << "restart" << true;
+    QTest::newRow("paused") << "pause" << false;
+    // As when the channel to the controller closes: the demo goes on.
+    QTest::newRow("feedback stopped") << "stopFeedback" << true;
+}
+
+// Fingers 1 and 3 in the sphere: whichever way the feedback ends, the
+// controller is told 0 for both at once, in finger order.
+void clxDemosTest::stoppingTellsEveryDrivenFingerZero()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, toldAgain);
+    canvas->setDemo2ObjectShape(1);
     canvas->startDemo(DEMO_VIRTUAL_OBJECT);
+    hxNVTestServer::Hand hand = handAt(hxMatrix::getIdentityMatrix());
+    hand.fingers[1].tipPosition = hxVector(30.0, 0.0, 0.0);
+    hand.fingers[3].tipPosition = hxVector(0.0, -30.0, 0.0);
+    QSignalSpy spy(canvas.get(), &clxGLCanvas::feedback);
+    show({hand});
+    const Feedback strengths({told(1, 0.19f), told(3, 0.19f)});
     QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), strengths);
+
+    if (how == "stop")
+        canvas->startDemo(DEMO_NONE);
+    else if (how == "mirror")
+        canvas->startDemo(DEMO_MIRROR);
+    else if (how == "real")
+        canvas->startDemo(DEMO_REAL_OBJECT);
+    else if (how == "restart")
+        canvas->startDemo(DEMO_VIRTUAL_OBJECT);
+    else if (how == "pause")
+        canvas->pauseFeedback();
+    else
+        canvas->stopFeedback();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.0), told(3, 0.0)}));
+
+    canvas->update();
+    if (toldAgain) {
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), strengths);
+    }
+    QCOMPARE(spy.count(), 0);
+}
+
+// Paused, the frozen frame tells the controller nothing; after Resume the
+// strengths come from the next frame, not from the one shown while paused.
+void clxDemosTest::resumedFeedbackStartsWithTheNextFrame()
+{
+    canvas->setDemo2ObjectShape(1);
+    canvas->startDemo(DEMO_VIRTUAL_OBJECT);
+    hxNVTestServer::Hand hand = handAt(hxMatrix::getIdentityMatrix());
+    hand.fingers[1].tipPosition = hxVector(30.0, 0.0, 0.0);
+    show({hand});
+    QSignalSpy spy(canvas.get(), &clxGLCanvas::feedback);
+
+    canvas->pauseFeedback();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.0)}));
+    canvas->update();
+    hand.fingers[1].tipPosition = hxVector(29.8, 0.0, 0.0);
+    show({hand});
+    QCOMPARE(spy.count(), 0);
+
+    canvas->resumeFeedback();
+    canvas->update();
+    QCOMPARE(spy.count(), 0);
+    hand.fingers[1].tipPosition = hxVector(30.0, 0.0, 0.0);
+    show({hand});
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.19f)}));
 }
 
 void clxDemosTest::objectIsPlacedAgainstThePalm_data()

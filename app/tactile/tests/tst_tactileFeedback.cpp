@@ -12,6 +12,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 int openDescriptors()
@@ -44,6 +46,7 @@ private slots:
     void commandBytes();
     void strengthChangeReachesEveryGroup();
     void sendsOnlyWhileOpen();
+    void lastCommandsGoOutBeforeTheChannelEnds();
     void reopeningKeepsOneSocket();
     void unresolvableAddressKeepsChannelClosed();
     void failedSendsShowOneBoxAtATime();
@@ -93,10 +96,30 @@ void tst_tactileFeedback::commandBytes_data()
                                 << QByteArray("tfb 1 [3 0 1 0.5]\0", 18);
     QTest::newRow("two fingers") << vectorOf({{0, 1, 0.37}, {0, 2, 0.0}}) << 0.8
                                  << QByteArray("tfb 2 [0 1 0.37 0.8] [0 2 0 0.8]\0", 33);
-    QTest::newRow("small and large reals") << vectorOf({{12, 4, 0.05}}) << 1234567.0
-                                           << QByteArray("tfb 1 [12 4 0.05 1.23457e+06]\0", 30);
+    QTest::newRow("small reals") << vectorOf({{12, 4, 0.05}}) << 0.00001
+                                 << QByteArray("tfb 1 [12 4 0.05 1e-05]\0", 24);
     QTest::newRow("five fingers") << vectorOf({{1, 0, 0.01}, {1, 1, 0.1}, {1, 2, 0.5}, {1, 3, 0.99}, {1, 4, 1.0}}) << 0.0
                                   << QByteArray("tfb 5 [1 0 0.01 0] [1 1 0.1 0] [1 2 0.5 0] [1 3 0.99 0] [1 4 1 0]\0", 66);
+
+    // Whatever the callers pass, the controller is told strengths from 0 to
+    // 1 only: above 1 is 1, below 0 is 0, and what is no number stops the
+    // actuator.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("finger strengths out of range")
+        << vectorOf({{0, 0, nan}, {0, 1, inf}, {0, 2, -inf}, {0, 3, -0.25}, {0, 4, 1.5}}) << 0.8
+        << QByteArray("tfb 5 [0 0 0 0.8] [0 1 0 0.8] [0 2 0 0.8] [0 3 0 0.8] [0 4 1 0.8]\0", 66);
+    QTest::newRow("finger strengths just beyond the ends")
+        << vectorOf({{0, 0, -0.0}, {0, 1, -1e-300}, {0, 2, 1.0000001}, {0, 3, 1e308}}) << 0.8
+        << QByteArray("tfb 4 [0 0 0 0.8] [0 1 0 0.8] [0 2 1 0.8] [0 3 1 0.8]\0", 54);
+    QTest::newRow("global strength not a number") << vectorOf({{0, 1, 0.5}}) << nan
+                                                  << QByteArray("tfb 1 [0 1 0.5 0]\0", 18);
+    QTest::newRow("global strength infinite") << vectorOf({{0, 1, 0.5}}) << inf
+                                              << QByteArray("tfb 1 [0 1 0.5 0]\0", 18);
+    QTest::newRow("global strength negative") << vectorOf({{0, 1, 0.5}}) << -0.3
+                                              << QByteArray("tfb 1 [0 1 0.5 0]\0", 18);
+    QTest::newRow("global strength above 1") << vectorOf({{0, 1, 0.5}}) << 1234567.0
+                                             << QByteArray("tfb 1 [0 1 0.5 1]\0", 18);
 }
 
 void tst_tactileFeedback::commandBytes()
@@ -141,6 +164,26 @@ void tst_tactileFeedback::sendsOnlyWhileOpen()
     QVERIFY(!m_sender->getInit());
     QCOMPARE(openDescriptors(), open - 1);
     m_sender->receiveFeedback(vector);
+    QVERIFY(nothingArrives());
+}
+
+// Whoever closes the channel, those who drive actuators get the word while
+// it is still open, and their last commands reach the controller.
+void tst_tactileFeedback::lastCommandsGoOutBeforeTheChannelEnds()
+{
+    int announced = 0;
+    connect(m_sender, &tactileFeedback::aboutToEnd, this, [this, &announced] {
+        ++announced;
+        m_sender->receiveFeedback(vectorOf({{0, 1, 0.0}}));
+    });
+    m_sender->endTFB();
+    QCOMPARE(announced, 0);
+
+    m_sender->getControllerIp(QStringLiteral("127.0.0.1"));
+    m_sender->endTFB();
+    QCOMPARE(announced, 1);
+    QVERIFY(!m_sender->getInit());
+    QCOMPARE(nextDatagram(), QByteArray("tfb 1 [0 1 0 0.8]\0", 18));
     QVERIFY(nothingArrives());
 }
 

@@ -2,7 +2,8 @@
 // 127.0.0.1, the user goes online with tactile feedback on, and the commands
 // the canvas's feedback causes arrive with the side panel's strength; a finger
 // tip sunk into the virtual object causes them; Go Offline and switching
-// tactile feedback off end them.
+// tactile feedback off end them; and every way the demo ends tells the
+// driven fingers 0 first.
 
 #include "clxGLCanvas.h"
 #include "clxWindow.h"
@@ -13,6 +14,7 @@
 #include "testWindow.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDoubleSpinBox>
 #include <QNetworkDatagram>
@@ -25,9 +27,10 @@
 namespace {
 
 // Hand 0 at the room origin, where the virtual object demo puts its 50 mm
-// box, with the tip of finger 1 (radius 8) on the box's z axis at `tipZ` and
-// the other tips far from the box.
-QByteArray trackingFrame(quint32 frame, double tipZ)
+// box, with the tip of finger 1 (radius 8) on the box's z axis at `tipZ`,
+// that of finger 3, when it touches too, 10 mm beside it, and the other tips
+// far from the box.
+QByteArray trackingFrame(quint32 frame, double tipZ, bool finger3Touches = false)
 {
     hxNVTestServer::Hand hand;
     hand.id = 0;
@@ -35,6 +38,8 @@ QByteArray trackingFrame(quint32 frame, double tipZ)
     for (int i = 0; i < 5; ++i)
         hand.fingers[i].tipPosition = hxVector(100.0 * (i - 1), 200.0, 0.0);
     hand.fingers[1].tipPosition = hxVector(0.0, 0.0, tipZ);
+    if (finger3Touches)
+        hand.fingers[3].tipPosition = hxVector(10.0, 0.0, tipZ);
     return hxNVTestServer::datagram(frame, {hand});
 }
 
@@ -62,6 +67,8 @@ private slots:
     void channelEnds_data();
     void channelEnds();
     void fingerTipInTheVirtualObjectDrivesTheController();
+    void actuatorsStopWithTheDemo_data();
+    void actuatorsStopWithTheDemo();
 
 private:
     template <typename T>
@@ -69,7 +76,7 @@ private:
     void sendFeedback(const FeedbackVector& vector);
     QByteArray nextCommand();
     bool nothingArrives();
-    QByteArray commandWhileTracking(double tipZ);
+    QByteArray commandWhileTracking(double tipZ, bool finger3Touches = false, int timeoutMs = 3000);
 
     std::unique_ptr<QUdpSocket> controller;
     std::unique_ptr<hxNVTestServer> server;
@@ -119,13 +126,14 @@ bool chiroluxTactileTest::nothingArrives()
     return !controller->hasPendingDatagrams() && !controller->waitForReadyRead(200);
 }
 
-// Sends frames with the tip of finger 1 at `tipZ` at the tracking rate while
-// the event loop runs the viewer, until a command arrives (or 3 s pass).
-QByteArray chiroluxTactileTest::commandWhileTracking(double tipZ)
+// Sends frames with the tip of finger 1 (and finger 3) at `tipZ` at the
+// tracking rate while the event loop runs the viewer, until a command
+// arrives (or the time-out passes).
+QByteArray chiroluxTactileTest::commandWhileTracking(double tipZ, bool finger3Touches, int timeoutMs)
 {
-    const QDeadlineTimer deadline(3000);
+    const QDeadlineTimer deadline(timeoutMs);
     while (!controller->hasPendingDatagrams() && !deadline.hasExpired()) {
-        server->send(trackingFrame(++frame, tipZ));
+        server->send(trackingFrame(++frame, tipZ, finger3Touches));
         QTest::qWait(10);
     }
     return controller->hasPendingDatagrams() ? controller->receiveDatagram().data() : QByteArray();
@@ -202,9 +210,93 @@ void chiroluxTactileTest::fingerTipInTheVirtualObjectDrivesTheController()
     QCOMPARE(commandWhileTracking(100.0), command("tfb 1 [0 1 0 0.5]"));
     QCOMPARE(commandWhileTracking(0.0), command("tfb 1 [0 1 1 0.5]"));
 
-    // Offline, the lift that would end the touch sends nothing.
+    // Going offline stops the actuator; the lift that follows sends nothing.
     QTest::mouseClick(child<QPushButton>("goOfflineButton"), Qt::LeftButton);
-    QVERIFY(commandWhileTracking(100.0).isEmpty());
+    QCOMPARE(nextCommand(), command("tfb 1 [0 1 0 0.5]"));
+    QVERIFY(commandWhileTracking(100.0, false, 300).isEmpty());
+}
+
+void chiroluxTactileTest::actuatorsStopWithTheDemo_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("Stop demo in the demo dialog") << "stopButton";
+    QTest::newRow("another demo chosen in the selector") << "selector";
+    QTest::newRow("Pause") << "pauseButton";
+    QTest::newRow("Go Offline button") << "goOfflineButton";
+    QTest::newRow("Go offline action") << "goOfflineAct";
+    QTest::newRow("offline otherwise, then tactile feedback switched off") << "offlineSwitchedOff";
+    QTest::newRow("tactile feedback switched off while online") << "switchedOff";
+    QTest::newRow("window closed") << "close";
+    QTest::newRow("window destroyed while online") << "destroy";
+}
+
+// Fingers 1 and 3 deep in the virtual object: however the demo ends, the
+// controller's last command tells both 0, in the hand's finger order, and
+// nothing follows while the hand stays in the object.
+void chiroluxTactileTest::actuatorsStopWithTheDemo()
+{
+    QFETCH(QString, how);
+    const QByteArray stop = command("tfb 2 [0 1 0 0.8] [0 3 0 0.8]");
+
+    server->setTactileFeedback(true);
+    QVERIFY(server->goOnline(trackingFrame(++frame, 100.0)));
+    child<QAction>("virtualObjectAct")->trigger();
+    QWidget* dialog = child<QWidget>("demoDialog");
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(commandWhileTracking(0.0, true), command("tfb 2 [0 1 1 0.8] [0 3 1 0.8]"));
+
+    if (how == "Esc") {
+        // Shortcuts act in the active window only.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+    } else if (how == "stopButton") {
+        QPushButton* stopButton = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("Stop demo"))
+                stopButton = button;
+        QVERIFY(stopButton);
+        QTest::mouseClick(stopButton, Qt::LeftButton);
+    } else if (how == "selector") {
+        QComboBox* selector = nullptr;
+        for (QComboBox* box : dialog->findChildren<QComboBox*>())
+            if (box->itemText(0) == QLatin1String("No active demo"))
+                selector = box;
+        QVERIFY(selector);
+        QTest::keyClick(selector, Qt::Key_Up);
+        QCOMPARE(selector->currentText(), QStringLiteral("Mirror"));
+    } else if (how == "pauseButton" || how == "goOfflineButton") {
+        QTest::mouseClick(child<QPushButton>(how), Qt::LeftButton);
+    } else if (how == "goOfflineAct") {
+        child<QAction>(how)->trigger();
+    } else if (how == "offlineSwitchedOff") {
+        // Any way offline but Go Offline (here the facade's own) leaves the
+        // channel open until the user switches tactile feedback off.
+        server->norva()->disconnect();
+        server->setTactileFeedback(false);
+        QVERIFY(server->goOnline(trackingFrame(++frame, 0.0, true)));
+    } else if (how == "switchedOff") {
+        // As the facade announces a connection dialog closed with tactile
+        // feedback off: the channel closes under a running demo.
+        emit server->norva()->tfb_enable(false);
+    } else if (how == "close") {
+        QVERIFY(window->close());
+    } else {
+        window.reset();
+        QCOMPARE(nextCommand(), stop);
+        QVERIFY(nothingArrives());
+        return;
+    }
+    QCOMPARE(nextCommand(), stop);
+    QVERIFY(commandWhileTracking(0.0, true, 300).isEmpty());
+
+    if (how == "pauseButton") {
+        // After Resume the fingers drive the actuators again.
+        QTest::mouseClick(child<QPushButton>("resumeButton"), Qt::LeftButton);
+        QCOMPARE(commandWhileTracking(0.0, true), command("tfb 2 [0 1 1 0.8] [0 3 1 0.8]"));
+    }
 }
 
 QTEST_MAIN(chiroluxTactileTest)

@@ -124,6 +124,7 @@ private slots:
     void axesBoxesShowHandAndFingerTriads();
     void handEntryHandsItsIDToTheCanvas();
     void fullScreenTwiceRestoresThePanel();
+    void wholePanelFitsALaptopScreen();
     void viewPresetsWaitForTheDelay_data();
     void viewPresetsWaitForTheDelay();
     void closingWhileOnlineDisconnectsFirst();
@@ -402,6 +403,31 @@ void clxWindowTest::fullScreenTwiceRestoresThePanel()
     QVERIFY(!window->isFullScreen());
     QVERIFY(sidePanel->isVisible());
     QCOMPARE(layout->contentsMargins(), QMargins(9, 9, 9, 9));
+}
+
+// A laptop screen of 1366 x 768, less a panel and the window's title bar,
+// leaves the window about 700 pixels of height: at its first-start width the
+// whole side panel, the tactile monitor included, is seen there at once.
+void clxWindowTest::wholePanelFitsALaptopScreen()
+{
+    const QSize minimum = window->minimumSizeHint();
+    QVERIFY2(minimum.width() <= 1366 && minimum.height() <= 700,
+             qPrintable(QStringLiteral("needs %1 x %2").arg(minimum.width()).arg(minimum.height())));
+
+    window->resize(1024, 700);
+    QTRY_COMPARE(window->size(), QSize(1024, 700));
+    QWidget* sidePanel = child<QWidget>("sidePanel");
+    int seen = 0;
+    for (QWidget* part : sidePanel->findChildren<QWidget*>()) {
+        if (!part->isVisibleTo(window.get()) || !part->findChildren<QWidget*>().isEmpty())
+            continue;
+        QVERIFY2(part->visibleRegion() == QRegion(part->rect()),
+                 qPrintable(QStringLiteral("%1 \"%2\" is cut off")
+                                .arg(QString::fromLatin1(part->metaObject()->className()), part->objectName())));
+        ++seen;
+    }
+    QVERIFY(seen > 30);
+    QVERIFY(child<QWidget>("tactileMonitor")->isVisibleTo(window.get()));
 }
 
 void clxWindowTest::viewPresetsWaitForTheDelay_data()
