@@ -2,7 +2,10 @@
 
 #include <sk_udptcp.h>
 
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -19,7 +22,43 @@ double deliverable(double strength)
     return std::isfinite(strength) ? qBound(0.0, strength, 1.0) : 0.0;
 }
 
+// Letters, digits and hyphens in dot-separated labels of 1 to 63 characters
+// that neither start nor end with a hyphen, 253 characters in all, an
+// optional dot at the end.
+bool isHostName(QString text)
+{
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (text.isEmpty() || text.size() > 253)
+        return false;
+    static const QRegularExpression label(QStringLiteral("\\A[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?\\z"));
+    const QStringList labels = text.split(QLatin1Char('.'));
+    for (const QString& part : labels) {
+        if (!label.match(part).hasMatch())
+            return false;
+    }
+    // Text such as 127.1 or 2130706433 is a number to a resolver, not a name.
+    static const QRegularExpression digits(QStringLiteral("\\A[0-9]+\\z"));
+    return !digits.match(labels.constLast()).hasMatch();
+}
+
+void showCannotInitialize()
+{
+    QMessageBox::information(nullptr, QStringLiteral("UDP Error"), QStringLiteral("cannot initialize "),
+                             QMessageBox::Ok);
+}
+
 } // namespace
+
+tactileFeedback::AddressKind tactileFeedback::addressKind(const QString& text)
+{
+    // Only the four-number form is dotted: shorthand such as 127.1 is refused
+    // rather than read one way or another.
+    const QHostAddress address(text);
+    if (address.protocol() == QAbstractSocket::IPv4Protocol && address.toString() == text)
+        return DottedAddress;
+    return isHostName(text) ? HostName : NoAddress;
+}
 
 tactileFeedback::tactileFeedback(quint16 port)
     : controllerPort(port)
@@ -45,33 +84,92 @@ quint64 tactileFeedback::getSentCount() const
 
 void tactileFeedback::initTFBConnection()
 {
-    // Resolved here once, not per command: a host-name look-up may take long
-    // and the commands are sent from the canvas's update tick.
-    const uint32_t address = sk_ip_name2ip(controllerIp.toLatin1().constData());
-    if (address == 0) {
-        // Never send to address 0, nor on to the address given before.
-        if (init)
-            endTFBConnection();
-        QMessageBox::information(nullptr, QStringLiteral("UDP Error"), QStringLiteral("cannot initialize "),
-                                 QMessageBox::Ok);
-        return;
+    // A new address replaces one still being looked up; what waited for that
+    // one goes to the new address.
+    lookingUp = false;
+    switch (addressKind(controllerIp)) {
+    case DottedAddress:
+        openTo(sk_ip_name2ip(controllerIp.toLatin1().constData()));
+        break;
+    case HostName: {
+        // A resolver may take seconds to answer: the look-up runs outside the
+        // GUI thread, and the channel opens with its answer.
+        lookingUp = true;
+        const quint64 number = ++lookupNumber;
+        QHostInfo::lookupHost(controllerIp, this, [this, number](const QHostInfo& info) {
+            if (lookingUp && number == lookupNumber)
+                addressLookedUp(info);
+        });
+        break;
     }
+    case NoAddress:
+        failToOpen();
+        break;
+    }
+}
+
+void tactileFeedback::addressLookedUp(const QHostInfo& info)
+{
+    lookingUp = false;
+    const QList<QHostAddress> addresses = info.addresses();
+    for (const QHostAddress& address : addresses) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+            openTo(address.toIPv4Address());
+            return;
+        }
+    }
+    failToOpen();
+}
+
+void tactileFeedback::openTo(uint32_t address)
+{
     // An open channel keeps its socket and only takes the new address.
     if (!init) {
         sk_socket* node = nullptr;
         if (sk_udp_init(&node, controllerPort, socketFlags) != SK_OK) {
-            QMessageBox::information(nullptr, QStringLiteral("UDP Error"), QStringLiteral("cannot initialize "),
-                                     QMessageBox::Ok);
+            releaseHeld(false);
+            showCannotInitialize();
             return;
         }
         socketNode = node;
         init = true;
     }
     controllerAddress = address;
+    releaseHeld(true);
+}
+
+void tactileFeedback::failToOpen()
+{
+    // Never send to address 0, nor on to the address given before.
+    if (init)
+        endTFBConnection();
+    releaseHeld(false);
+    showCannotInitialize();
+}
+
+void tactileFeedback::cancelLookup()
+{
+    lookingUp = false;
+    releaseHeld(false);
+}
+
+void tactileFeedback::releaseHeld(bool send)
+{
+    if (held.isEmpty())
+        return;
+    QVector<QPair<QPair<int, int>, double> > fbVector;
+    for (auto finger = held.cbegin(); finger != held.cend(); ++finger)
+        fbVector.append(qMakePair(finger.key(), finger.value()));
+    held.clear();
+    if (send)
+        receiveFeedback(fbVector);
+    else
+        emit feedbackHandled(fbVector, strength, false);
 }
 
 void tactileFeedback::endTFBConnection()
 {
+    cancelLookup();
     if (init)
         emit aboutToEnd();
     // The node is released even when closing fails, so it cannot be used again.
@@ -94,6 +192,13 @@ void tactileFeedback::receiveFeedback(QVector<QPair<QPair<int, int>, double> > f
         return;
     for (auto& element : fbVector)
         element.second = deliverable(element.second);
+    // Neither address 0 nor the one given before: the commands wait for the
+    // answer, and the controller gets each finger's newest strength then.
+    if (lookingUp) {
+        for (const auto& element : fbVector)
+            held.insert(element.first, element.second);
+        return;
+    }
     if (!init) {
         emit feedbackHandled(fbVector, strength, false);
         return;
@@ -120,6 +225,7 @@ void tactileFeedback::receiveFeedback(QVector<QPair<QPair<int, int>, double> > f
 
 void tactileFeedback::endTFB()
 {
+    cancelLookup();
     if (init)
         endTFBConnection();
 }

@@ -1,9 +1,12 @@
 // The command channel to the finger-tracking controller: turns each feedback
 // vector of the scene canvas into one "tfb" command datagram and sends it over
-// UDP, together with the global strength chosen in the side panel.
+// UDP, together with the global strength chosen in the side panel. A
+// controller given by host name is looked up outside the GUI thread; dotted
+// addresses need no look-up.
 #ifndef TACTILEFEEDBACK_H
 #define TACTILEFEEDBACK_H
 
+#include <QMap>
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -11,6 +14,7 @@
 
 #include <cstdint>
 
+class QHostInfo;
 struct sk_socket;
 
 class tactileFeedback : public QObject
@@ -20,6 +24,11 @@ class tactileFeedback : public QObject
 public:
     // The controller listens on this port.
     static const quint16 defaultControllerPort = 50110;
+
+    // What a controller address names: dotted IPv4 text converts at once, a
+    // host name must be looked up, and anything else names no controller.
+    enum AddressKind { NoAddress, DottedAddress, HostName };
+    static AddressKind addressKind(const QString& text);
 
     // `port` is the controller's port; only tests point it elsewhere.
     explicit tactileFeedback(quint16 port = defaultControllerPort);
@@ -48,6 +57,12 @@ public slots:
 
 private:
     QByteArray command(const QVector<QPair<QPair<int, int>, double> >& fbVector) const;
+    void addressLookedUp(const QHostInfo& info);
+    void openTo(uint32_t address);
+    void failToOpen();
+    void cancelLookup();
+    // Sends what waited for the look-up, or announces it as not sent.
+    void releaseHeld(bool send);
 
     sk_socket* socketNode = nullptr;
     quint16 controllerPort;
@@ -57,6 +72,12 @@ private:
     double strength = 0.8;
     // The address controllerIp resolved to when the channel was opened.
     uint32_t controllerAddress = 0;
+    // While controllerIp is being looked up, commands wait for its address:
+    // the newest strength of each finger (hand ID, finger index) is held.
+    // Each look-up gets a number; an answer to an earlier one is ignored.
+    bool lookingUp = false;
+    quint64 lookupNumber = 0;
+    QMap<QPair<int, int>, double> held;
     bool sendErrorShown = false;
     quint64 sentCount = 0;
 };

@@ -2,9 +2,12 @@
 
 #include "clxWindow.h"
 #include "hxNorva.h"
+#include "tactileFeedback.h"
 
 #include <QCommandLineParser>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,6 +21,97 @@ int numberIn(const QString& text, int minimum, int maximum)
     if (!ok || number < uint(minimum) || number > uint(maximum))
         return -1;
     return int(number);
+}
+
+// Qt's own single-dash options, which QApplication takes from the command
+// line: those with a value take the next word, and a few also take it after
+// '='.
+struct QtOption
+{
+    const char* name;
+    bool nextWordValue;
+    bool equalsValue;
+};
+
+const QtOption qtOptions[] = {
+    {"platform", true, false},
+    {"platformpluginpath", true, false},
+    {"platformtheme", true, false},
+    {"plugin", true, false},
+    {"qwindowgeometry", true, false},
+    {"qwindowicon", true, false},
+    {"qwindowtitle", true, false},
+    {"session", true, false},
+    {"reverse", false, false},
+    {"testability", false, false},
+    {"qmljsdebugger", false, true},
+    {"style", true, true},
+    {"stylesheet", true, true},
+    {"widgetcount", false, false},
+    // The X11 platform's.
+    {"display", true, false},
+    {"geometry", true, false},
+    {"title", true, false},
+    {"icon", true, false},
+    {"name", true, false},
+    {"visual", true, false},
+    {"nograb", false, false},
+    {"dograb", false, false},
+};
+
+// How many words the single-dash `word` takes when it is one of Qt's options
+// (itself and maybe its value), 0 when it is none.
+int qtOptionWords(const QString& word)
+{
+    const QString name = word.mid(1).section(QLatin1Char('='), 0, 0);
+    const bool equals = word.contains(QLatin1Char('='));
+    for (const QtOption& option : qtOptions) {
+        if (name == QLatin1String(option.name) && (!equals || option.equalsValue))
+            return option.nextWordValue && !equals ? 2 : 1;
+    }
+    return 0;
+}
+
+// `arguments` without Qt's own options and their values. `unknown` is set to
+// the first single-dash word that is neither Qt's nor one of `options`.
+QStringList withoutQtOptions(const QStringList& arguments, const QList<QCommandLineOption>& options,
+                             QString* unknown)
+{
+    const auto isOwn = [&options](const QString& word, bool withValue) {
+        return std::any_of(options.begin(), options.end(), [&](const QCommandLineOption& option) {
+            if (withValue && option.valueName().isEmpty())
+                return false;
+            const QStringList names = option.names();
+            return std::any_of(names.begin(), names.end(), [&](const QString& name) {
+                return word == (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+            });
+        });
+    };
+    QStringList own;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& word = arguments.at(i);
+        if (word == QLatin1String("--")) {
+            own += arguments.mid(i);
+            break;
+        }
+        const bool singleDash = word.size() > 1 && word.startsWith(QLatin1Char('-'))
+                                && !word.startsWith(QLatin1String("--"));
+        if (i == 0 || !singleDash || isOwn(word, false)) {
+            own.append(word);
+            // The value of one of the viewer's options is never taken for an
+            // option itself (--port -1).
+            if (isOwn(word, true) && i + 1 < arguments.size())
+                own.append(arguments.at(++i));
+            continue;
+        }
+        const int words = qtOptionWords(word);
+        if (words == 0) {
+            *unknown = word;
+            return QStringList();
+        }
+        i += words - 1;
+    }
+    return own;
 }
 
 } // namespace
@@ -42,9 +136,18 @@ int clxStartOptions::parse(const QStringList& arguments)
     const QCommandLineOption controllerOption(QStringLiteral("controller"),
                                               QStringLiteral("Sends tactile feedback to the controller at this address."),
                                               QStringLiteral("address"));
-    parser.addOptions({helpOption, versionOption, portOption, onlineOption, demoOption, controllerOption});
+    const QList<QCommandLineOption> options = {helpOption, versionOption, portOption,
+                                               onlineOption, demoOption, controllerOption};
+    parser.addOptions(options);
 
-    if (!parser.parse(arguments))
+    // Qt's own options are Qt's to take (the program passes them on as they
+    // are); any other single-dash word is refused here, before the GUI
+    // starts, rather than read letter by letter.
+    QString unknown;
+    const QStringList own = withoutQtOptions(arguments, options, &unknown);
+    if (!unknown.isEmpty())
+        return usageError(QStringLiteral("unknown option '%1'").arg(unknown));
+    if (!parser.parse(own))
         return usageError(parser.errorText());
     if (parser.isSet(helpOption)) {
         m_output = parser.helpText();
@@ -53,6 +156,11 @@ int clxStartOptions::parse(const QStringList& arguments)
     if (parser.isSet(versionOption)) {
         m_output = QStringLiteral("%1 %2\n").arg(QLatin1String(program), QStringLiteral(CHIROLUX_VERSION));
         return Success;
+    }
+    const QStringList given = parser.optionNames();
+    for (const QString& name : given) {
+        if (given.count(name) > 1)
+            return usageError(QStringLiteral("--%1 given twice").arg(name));
     }
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().constFirst()));
@@ -73,6 +181,9 @@ int clxStartOptions::parse(const QStringList& arguments)
         m_controller = parser.value(controllerOption).trimmed();
         if (m_controller.isEmpty())
             return usageError(QStringLiteral("--controller wants the controller's address"));
+        if (tactileFeedback::addressKind(m_controller) == tactileFeedback::NoAddress)
+            return usageError(
+                QStringLiteral("--controller wants a dotted IPv4 address or a host name, not \"%1\"").arg(m_controller));
     }
     m_online = parser.isSet(onlineOption);
     return Run;

@@ -17,9 +17,10 @@ public:
     // parse() results: the program runs on, or ends with this exit code.
     enum { Run = -1, Success = 0, UsageError = 2 };
 
-    // `arguments` as QCoreApplication::arguments() gives them after Qt took
-    // its own: the program first. Help, version and error texts are left in
-    // output() and errorOutput() for the caller to print.
+    // `arguments` as QCoreApplication::arguments() gives them, the program
+    // first; Qt's own options among them are left to Qt. Help, version and
+    // error texts are left in output() and errorOutput() for the caller to
+    // print.
     int parse(const QStringList& arguments);
 
     const QString& output() const { return m_output; }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <limits>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <new>
@@ -79,14 +80,13 @@ sockaddr_in socketAddress(uint32_t address, uint16_t port)
 }
 
 // Waits until one of the node's watched descriptors is ready for `events`.
-// Returns the ready descriptor, -1 on time-out or -2 when the wait failed.
-// Signals that interrupt the wait do not shorten or end it.
-int waitReady(const sk_socket* node, short events, uint32_t timeout)
+// Returns the ready descriptor, -1 when the deadline passes or -2 when the
+// wait failed. Signals that interrupt the wait do not shorten or end it.
+int waitReady(const sk_socket* node, short events, Clock::time_point deadline)
 {
     std::vector<pollfd> set;
     for (const int descriptor : node->watched)
         set.push_back(pollfd{descriptor, events, 0});
-    const Clock::time_point deadline = Clock::now() + std::chrono::microseconds(timeout);
     for (;;) {
         const auto left = std::max(Clock::duration::zero(), deadline - Clock::now());
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
@@ -108,6 +108,35 @@ int waitReady(const sk_socket* node, short events, uint32_t timeout)
     }
 }
 
+// What an attempt gives when the socket would have blocked after all: it had
+// room or data for less than the whole call, or its readiness was gone.
+constexpr int notReady = std::numeric_limits<int>::min();
+
+bool wouldBlock()
+{
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+// Calls `attempt` with the ready descriptor each time one of the node's
+// sockets is ready for `events`, until it gives a result or the time-out has
+// passed. The attempts never block, so the time-out bounds the whole call,
+// not only the wait before it.
+template <typename Attempt>
+int whenReady(const sk_socket* node, short events, uint32_t timeout, Attempt attempt)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::microseconds(timeout);
+    for (;;) {
+        const int ready = waitReady(node, events, deadline);
+        if (ready < 0)
+            return ready;
+        const int result = attempt(ready);
+        if (result != notReady)
+            return result;
+        if (Clock::now() >= deadline)
+            return SK_TIMEOUT;
+    }
+}
+
 bool readableNow(int descriptor)
 {
     pollfd entry = {descriptor, POLLIN, 0};
@@ -118,12 +147,12 @@ bool readableNow(int descriptor)
     return ready > 0;
 }
 
-ssize_t receiveFrom(int descriptor, void* buffer, int size, int flags, sockaddr_storage* from)
+ssize_t receiveFrom(int descriptor, void* buffer, int size, sockaddr_storage* from)
 {
     ssize_t received;
     do {
         socklen_t length = sizeof *from;
-        received = recvfrom(descriptor, buffer, size_t(size), flags, reinterpret_cast<sockaddr*>(from),
+        received = recvfrom(descriptor, buffer, size_t(size), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(from),
                             from ? &length : nullptr);
     } while (received < 0 && errno == EINTR);
     return received;
@@ -133,40 +162,50 @@ int sendBytes(const sk_socket* node, const void* data, int length, const sockadd
 {
     if (!node || length < 0 || (!data && length > 0))
         return SK_ERROR;
-    const int ready = waitReady(node, POLLOUT, timeout);
-    if (ready < 0)
-        return ready;
-    ssize_t sent;
-    do {
-        // MSG_NOSIGNAL: a peer that has gone away gives an error, not SIGPIPE.
-        sent = sendto(node->descriptor, data, size_t(length), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(to),
-                      to ? sizeof *to : 0);
-    } while (sent < 0 && errno == EINTR);
-    return sent == ssize_t(length) ? SK_OK : SK_ERROR;
+    const char* next = static_cast<const char*>(data);
+    size_t left = size_t(length);
+    return whenReady(node, POLLOUT, timeout, [&](int) -> int {
+        ssize_t sent;
+        do {
+            // MSG_NOSIGNAL: a peer that has gone away gives an error, not SIGPIPE.
+            sent = sendto(node->descriptor, next, left, MSG_DONTWAIT | MSG_NOSIGNAL,
+                          reinterpret_cast<const sockaddr*>(to), to ? sizeof *to : 0);
+        } while (sent < 0 && errno == EINTR);
+        if (sent < 0)
+            return wouldBlock() ? notReady : SK_ERROR;
+        // A datagram goes out whole; a stream takes what fits and waits for
+        // room for the rest.
+        if (to && size_t(sent) != left)
+            return SK_ERROR;
+        next += sent;
+        left -= size_t(sent);
+        return left == 0 ? SK_OK : notReady;
+    });
 }
 
 int udpReceive(sk_socket* node, void* buffer, int size, sockaddr_storage* from, uint32_t timeout, uint16_t flags)
 {
     if (!node || !buffer || size <= 0)
         return SK_ERROR;
-    const int ready = waitReady(node, POLLIN, timeout);
-    if (ready < 0)
-        return ready;
-    ssize_t received = receiveFrom(node->descriptor, buffer, size, 0, from);
-    if (flags & SK_UDP_NEWEST) {
-        while (received >= 0 && readableNow(node->descriptor)) {
-            const ssize_t newer = receiveFrom(node->descriptor, buffer, size, MSG_DONTWAIT, from);
-            if (newer < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                break;
-            received = newer;
+    return whenReady(node, POLLIN, timeout, [&](int) -> int {
+        ssize_t received = receiveFrom(node->descriptor, buffer, size, from);
+        if (received < 0 && wouldBlock())
+            return notReady;
+        if (flags & SK_UDP_NEWEST) {
+            while (received >= 0) {
+                const ssize_t newer = receiveFrom(node->descriptor, buffer, size, from);
+                if (newer < 0 && wouldBlock())
+                    break;
+                received = newer;
+            }
         }
-    }
-    if (received < 0)
-        return SK_ERROR;
-    // A datagram that fills the buffer may have been cut off.
-    if (received == size && !(flags & SK_UDP_FULL_OK))
-        return SK_TRUNCATED;
-    return int(received);
+        if (received < 0)
+            return SK_ERROR;
+        // A datagram that fills the buffer may have been cut off.
+        if (received == size && !(flags & SK_UDP_FULL_OK))
+            return SK_TRUNCATED;
+        return int(received);
+    });
 }
 
 int membership(sk_socket* node, int option, uint32_t group)
@@ -213,8 +252,9 @@ int acceptConnection(sk_socket* server, sk_socket** connection)
     do {
         descriptor = accept4(server->descriptor, nullptr, nullptr, SOCK_CLOEXEC);
     } while (descriptor < 0 && errno == EINTR);
+    // The connection may have gone again since the wait saw it.
     if (descriptor < 0)
-        return SK_ERROR;
+        return wouldBlock() ? notReady : SK_ERROR;
     sk_socket* created = wrapDescriptor(descriptor, 0);
     if (!created)
         return SK_ERROR;
@@ -234,10 +274,10 @@ int tcpReceiveOn(int descriptor, void* buffer, int size)
 {
     ssize_t received;
     do {
-        received = recv(descriptor, buffer, size_t(size), 0);
+        received = recv(descriptor, buffer, size_t(size), MSG_DONTWAIT);
     } while (received < 0 && errno == EINTR);
     if (received < 0)
-        return SK_ERROR;
+        return wouldBlock() ? notReady : SK_ERROR;
     return received == 0 ? SK_CONNECTION_CLOSED : int(received);
 }
 
@@ -371,7 +411,8 @@ int sk_tcp_server_init(sk_socket** node, uint16_t port, uint16_t flags)
     if (!node)
         return SK_ERROR;
     sk_socket* created = nullptr;
-    if (createNode(&created, SOCK_STREAM, flags) != SK_OK)
+    // Non-blocking, so that accepting never waits past the time-out.
+    if (createNode(&created, SOCK_STREAM | SOCK_NONBLOCK, flags) != SK_OK)
         return SK_ERROR;
     const int on = 1;
     const sockaddr_in local = socketAddress(INADDR_ANY, port);
@@ -387,29 +428,27 @@ int sk_tcp_server_receive(sk_socket* server, sk_socket** connection, void* buffe
 {
     if (!server || !connection || !buffer || size <= 0)
         return SK_ERROR;
-    const int ready = waitReady(server, POLLIN, timeout);
-    if (ready < 0)
-        return ready;
-    if (ready == server->descriptor)
-        return acceptConnection(server, connection);
-    // The first connection in the list whose socket is ready.
-    for (sk_socket* open = server->next; open; open = open->next) {
-        if (open->descriptor == ready || readableNow(open->descriptor)) {
-            *connection = open;
-            return tcpReceiveOn(open->descriptor, buffer, size);
+    return whenReady(server, POLLIN, timeout, [&](int ready) -> int {
+        if (ready == server->descriptor)
+            return acceptConnection(server, connection);
+        // The first connection in the list whose socket is ready.
+        for (sk_socket* open = server->next; open; open = open->next) {
+            if (open->descriptor == ready || readableNow(open->descriptor)) {
+                const int result = tcpReceiveOn(open->descriptor, buffer, size);
+                if (result != notReady)
+                    *connection = open;
+                return result;
+            }
         }
-    }
-    return SK_ERROR;
+        return SK_ERROR;
+    });
 }
 
 int sk_tcp_receive(sk_socket* node, void* buffer, int size, uint32_t timeout)
 {
     if (!node || !buffer || size <= 0)
         return SK_ERROR;
-    const int ready = waitReady(node, POLLIN, timeout);
-    if (ready < 0)
-        return ready;
-    return tcpReceiveOn(node->descriptor, buffer, size);
+    return whenReady(node, POLLIN, timeout, [&](int) -> int { return tcpReceiveOn(node->descriptor, buffer, size); });
 }
 
 int sk_tcp_send(sk_socket* node, const void* data, int length, uint32_t timeout)

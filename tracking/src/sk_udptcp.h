@@ -1,13 +1,15 @@
 // sk_udptcp: a small layer of plain functions over IPv4 BSD sockets. UDP and
-// TCP sockets wait for readiness with a time-out before every send and
-// receive, a TCP server keeps the list of its connections, and IPv4
-// addresses convert between text, bytes and numbers.
+// TCP sockets send and receive within a time-out, a TCP server keeps the
+// list of its connections, and IPv4 addresses convert between text, bytes
+// and numbers.
 //
 // Addresses are 32-bit numbers in host byte order (w.x.y.z is
 // w << 24 | x << 16 | y << 8 | z), ports are in host byte order and time-outs
-// are in microseconds (0 looks without waiting). Every function returns one of
-// the result codes below and writes no out value when it fails. A node must be
-// used by one thread at a time.
+// are in microseconds (0 looks without waiting). The time-out bounds the whole
+// send or receive, not only the wait for the socket: a call never blocks
+// longer, whatever the peer does. Every function returns one of the result
+// codes below and writes no out value when it fails. A node must be used by
+// one thread at a time.
 #ifndef SK_UDPTCP_H
 #define SK_UDPTCP_H
 
@@ -68,6 +70,9 @@ int sk_tcp_server_init(sk_socket** node, uint16_t port, uint16_t flags);
 // in `connection`, or -1, -2, -22 (that connection was closed by its peer).
 int sk_tcp_server_receive(sk_socket* server, sk_socket** connection, void* buffer, int size, uint32_t timeout);
 int sk_tcp_receive(sk_socket* node, void* buffer, int size, uint32_t timeout);
+// 0 when all bytes went out, -1 when the peer did not take them all within
+// the time-out (part of them may have gone out: the stream is then out of
+// step and is best closed), -2 otherwise.
 int sk_tcp_send(sk_socket* node, const void* data, int length, uint32_t timeout);
 // Closes a server with all its connections, a client, or one accepted
 // connection (after which its server accepts again when it holds no other).

@@ -1,6 +1,6 @@
 // The facade's running counts on sequences of poll results: gaps in the frame
-// counter, datagrams dropped for newer ones, unreadable datagrams, restarted
-// counters and new runs.
+// counter, datagrams dropped for newer ones, unreadable datagrams, late
+// datagrams, restarted or bogus counters and new runs.
 #include "hxNVFrameStatistics.h"
 
 #include <QStringList>
@@ -45,6 +45,15 @@ void tst_hxNVFrameStatistics::counts_data()
     QTest::newRow("gap after a new run counts") << "1 run 10 13" << 3 << 3 << 2 << 13;
     QTest::newRow("largest counter") << "4294967294 4294967295" << 2 << 2 << 0 << -1;
     QTest::newRow("wrap of the counter") << "4294967295 0 1" << 3 << 3 << 0 << 1;
+    QTest::newRow("late datagram is no loss") << "10 12 11 13" << 4 << 4 << 0 << 13;
+    QTest::newRow("late one of a longer gap") << "10 14 12 15" << 4 << 4 << 2 << 15;
+    QTest::newRow("late ones in any order") << "1 5 3 2 4 6" << 6 << 6 << 0 << 6;
+    QTest::newRow("late one that was counted lost") << "1 6/3 2 7" << 6 << 4 << 1 << 7;
+    QTest::newRow("late ones are known 63 frames back") << "1 70 7" << 3 << 3 << 67 << 70;
+    QTest::newRow("further back is a restart") << "1 70 6 7" << 4 << 4 << 68 << 7;
+    QTest::newRow("bogus frame number") << "100 4000000000 101 102" << 4 << 4 << 0 << 102;
+    QTest::newRow("largest gap counted") << "1 100002" << 2 << 2 << 100000 << 100002;
+    QTest::newRow("larger gap is a new run") << "1 100003 100005" << 3 << 3 << 1 << 100005;
 }
 
 void tst_hxNVFrameStatistics::counts()

@@ -5,7 +5,14 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +41,45 @@ struct Receiver
     }
     ~Receiver() { sk_udp_exit(node); }
     sk_socket* node = nullptr;
+    uint16_t port = 0;
+};
+
+// A TCP peer on 127.0.0.1 that takes one connection and never reads from
+// it, with a receive buffer as small as the system allows.
+struct SilentPeer
+{
+    SilentPeer()
+    {
+        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(listener >= 0);
+        const int small = 1;
+        QCOMPARE(setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(loopback);
+        socklen_t length = sizeof address;
+        QCOMPARE(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+        QCOMPARE(listen(listener, 1), 0);
+        QCOMPARE(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port = ntohs(address.sin_port);
+    }
+    ~SilentPeer()
+    {
+        hangUp();
+        close(listener);
+    }
+    void accept() { connection = ::accept(listener, nullptr, nullptr); }
+    // Closing with unread data resets the connection: a send blocked on it
+    // ends with an error.
+    void hangUp()
+    {
+        if (connection >= 0)
+            close(connection);
+        connection = -1;
+    }
+
+    int listener = -1;
+    int connection = -1;
     uint16_t port = 0;
 };
 
@@ -66,6 +112,8 @@ private slots:
     void tcpServerAcceptsOneAtATimeWithoutFlag_data();
     void tcpServerAcceptsOneAtATimeWithoutFlag();
     void tcpSendToClosedPeerFailsWithoutSignal();
+    void tcpSendToPeerThatDoesNotReadTimesOut_data();
+    void tcpSendToPeerThatDoesNotReadTimesOut();
 };
 
 void tst_sk_udptcp::anyPortFlagBindsASystemPort()
@@ -347,6 +395,44 @@ void tst_sk_udptcp::tcpSendToClosedPeerFailsWithoutSignal()
         QTest::qWait(10);
     }
     QCOMPARE(result, int(SK_ERROR));
+    QCOMPARE(sk_tcp_exit(client), 0);
+}
+
+void tst_sk_udptcp::tcpSendToPeerThatDoesNotReadTimesOut_data()
+{
+    QTest::addColumn<uint>("timeout");
+    QTest::newRow("0: look without waiting") << 0u;
+    QTest::newRow("0.2 s") << 200000u;
+}
+
+void tst_sk_udptcp::tcpSendToPeerThatDoesNotReadTimesOut()
+{
+    QFETCH(uint, timeout);
+    SilentPeer peer;
+    sk_socket* client = nullptr;
+    QCOMPARE(sk_tcp_client_init(&client, loopback, peer.port), 0);
+    peer.accept();
+    QVERIFY(peer.connection >= 0);
+    // Far more than the buffers of both ends can hold.
+    const QByteArray data(16 * 1024 * 1024, 'x');
+
+    // A send that blocks is ended by the peer hanging up after a while,
+    // so that the test fails instead of hanging.
+    std::promise<void> returned;
+    std::thread watchdog([&peer, done = returned.get_future()] {
+        if (done.wait_for(std::chrono::seconds(5)) == std::future_status::timeout)
+            peer.hangUp();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const int result = sk_tcp_send(client, data.constData(), data.size(), timeout);
+    const qint64 elapsed = clock.elapsed();
+    returned.set_value();
+    watchdog.join();
+
+    QCOMPARE(result, int(SK_TIMEOUT));
+    QVERIFY2(elapsed >= qint64(timeout / 1000) - 1, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed < qint64(timeout / 1000) + 500, qPrintable(QString::number(elapsed)));
     QCOMPARE(sk_tcp_exit(client), 0);
 }
 

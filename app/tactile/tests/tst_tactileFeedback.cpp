@@ -33,6 +33,7 @@ FeedbackVector oversized()
 } // namespace
 
 Q_DECLARE_METATYPE(FeedbackVector)
+Q_DECLARE_METATYPE(tactileFeedback::AddressKind)
 
 class tst_tactileFeedback : public QObject
 {
@@ -48,6 +49,11 @@ private slots:
     void sendsOnlyWhileOpen();
     void lastCommandsGoOutBeforeTheChannelEnds();
     void reopeningKeepsOneSocket();
+    void addressKinds_data();
+    void addressKinds();
+    void hostNameIsLookedUpWhileCommandsWait();
+    void newAddressReplacesALookUp_data();
+    void newAddressReplacesALookUp();
     void unresolvableAddressKeepsChannelClosed();
     void failedSendsShowOneBoxAtATime();
     void announcesEveryVectorAndCountsWhatWasSent();
@@ -189,16 +195,103 @@ void tst_tactileFeedback::lastCommandsGoOutBeforeTheChannelEnds()
 
 void tst_tactileFeedback::reopeningKeepsOneSocket()
 {
-    const int before = openDescriptors();
     m_sender->getControllerIp(QStringLiteral("localhost"));
-    QCOMPARE(openDescriptors(), before + 1);
+    QTRY_VERIFY(m_sender->getInit());
+    // Counted from here: the look-up's worker thread has a descriptor of its own.
+    const int open = openDescriptors();
     m_sender->getControllerIp(QStringLiteral("127.0.0.1"));
     QVERIFY(m_sender->getInit());
-    QCOMPARE(openDescriptors(), before + 1);
+    QCOMPARE(openDescriptors(), open);
     m_sender->receiveFeedback(vectorOf({{0, 0, 1.0}}));
     QCOMPARE(nextDatagram(), QByteArray("tfb 1 [0 0 1 0.8]\0", 18));
     m_sender->endTFB();
-    QCOMPARE(openDescriptors(), before);
+    QCOMPARE(openDescriptors(), open - 1);
+}
+
+void tst_tactileFeedback::addressKinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<tactileFeedback::AddressKind>("kind");
+    QTest::newRow("loopback") << "127.0.0.1" << tactileFeedback::DottedAddress;
+    QTest::newRow("private network") << "192.168.10.20" << tactileFeedback::DottedAddress;
+    QTest::newRow("localhost") << "localhost" << tactileFeedback::HostName;
+    QTest::newRow("with domain, hyphen, digits") << "finger-ctl2.lab.example" << tactileFeedback::HostName;
+    QTest::newRow("dot at the end") << "localhost." << tactileFeedback::HostName;
+    QTest::newRow("label of 63") << QString(63, 'a') + ".lab" << tactileFeedback::HostName;
+    QTest::newRow("IPv6 loopback") << "::1" << tactileFeedback::NoAddress;
+    QTest::newRow("IPv4 in IPv6") << "::ffff:127.0.0.1" << tactileFeedback::NoAddress;
+    QTest::newRow("shorthand") << "127.1" << tactileFeedback::NoAddress;
+    QTest::newRow("one number") << "2130706433" << tactileFeedback::NoAddress;
+    QTest::newRow("component over 255") << "300.1.1.1" << tactileFeedback::NoAddress;
+    QTest::newRow("five numbers") << "1.2.3.4.5" << tactileFeedback::NoAddress;
+    QTest::newRow("leading zero") << "127.000.0.1" << tactileFeedback::NoAddress;
+    QTest::newRow("spaces and punctuation") << "no such host!" << tactileFeedback::NoAddress;
+    QTest::newRow("blank around") << " 127.0.0.1" << tactileFeedback::NoAddress;
+    QTest::newRow("hyphen first") << "-ctl.lab" << tactileFeedback::NoAddress;
+    QTest::newRow("hyphen last") << "ctl-.lab" << tactileFeedback::NoAddress;
+    QTest::newRow("empty label") << "ctl..lab" << tactileFeedback::NoAddress;
+    QTest::newRow("label of 64") << QString(64, 'a') + ".lab" << tactileFeedback::NoAddress;
+    QTest::newRow("over 253 in all") << (QString(63, 'a') + '.').repeated(4) + "ab" << tactileFeedback::NoAddress;
+    QTest::newRow("underscore") << "ctl_1.lab" << tactileFeedback::NoAddress;
+    QTest::newRow("not ASCII") << QString::fromUtf8("st\u00e4rke.lab") << tactileFeedback::NoAddress;
+    QTest::newRow("empty") << "" << tactileFeedback::NoAddress;
+    QTest::newRow("only a dot") << "." << tactileFeedback::NoAddress;
+}
+
+void tst_tactileFeedback::addressKinds()
+{
+    QFETCH(QString, text);
+    QTEST(tactileFeedback::addressKind(text), "kind");
+}
+
+void tst_tactileFeedback::hostNameIsLookedUpWhileCommandsWait()
+{
+    m_sender->getControllerIp(QStringLiteral("localhost"));
+    // The answer comes through the event loop: until then the channel is not
+    // open, and what the canvas sends goes nowhere yet.
+    QVERIFY(!m_sender->getInit());
+    m_sender->receiveFeedback(vectorOf({{0, 1, 0.3}}));
+    m_sender->receiveFeedback(vectorOf({{0, 1, 0.4}, {0, 2, 0.5}}));
+    QVERIFY(nothingArrives());
+    // Then each finger's newest strength goes out in one command.
+    QTRY_VERIFY(m_sender->getInit());
+    QCOMPARE(nextDatagram(), QByteArray("tfb 2 [0 1 0.4 0.8] [0 2 0.5 0.8]\0", 34));
+    QVERIFY(nothingArrives());
+    m_sender->receiveFeedback(vectorOf({{0, 2, 0.0}}));
+    QCOMPARE(nextDatagram(), QByteArray("tfb 1 [0 2 0 0.8]\0", 18));
+}
+
+// A look-up that another address or closing replaced: what waited for it goes
+// to the new address or nowhere, and its answer, when it comes, changes
+// nothing.
+void tst_tactileFeedback::newAddressReplacesALookUp_data()
+{
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("dotted address") << "127.0.0.1" << true << 0;
+    QTest::newRow("text that names nothing") << "no such host!" << false << 1;
+    QTest::newRow("closing") << QString() << false << 0;
+}
+
+void tst_tactileFeedback::newAddressReplacesALookUp()
+{
+    QFETCH(QString, replacement);
+    QFETCH(bool, open);
+    hxMessageBoxCatcher catcher;
+    m_sender->getControllerIp(QStringLiteral("localhost"));
+    m_sender->receiveFeedback(vectorOf({{0, 3, 0.6}}));
+    if (replacement.isNull())
+        m_sender->endTFB();
+    else
+        m_sender->getControllerIp(replacement);
+    QCOMPARE(m_sender->getInit(), open);
+    if (open)
+        QCOMPARE(nextDatagram(), QByteArray("tfb 1 [0 3 0.6 0.8]\0", 20));
+    QTest::qWait(1000);
+    QCOMPARE(m_sender->getInit(), open);
+    QVERIFY(nothingArrives());
+    QTEST(catcher.count(), "boxes");
 }
 
 void tst_tactileFeedback::unresolvableAddressKeepsChannelClosed()

@@ -1,10 +1,11 @@
 // The viewer's start options: what each accepted command line asks for, the
-// usage errors with their exit code, and the real program refusing bad
-// values before it opens any window.
+// usage errors with their exit code, the real program refusing bad values
+// before it opens any window, and Qt's own options left to Qt.
 
 #include "clxStartOptions.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 class clxStartOptionsTest : public QObject
@@ -22,6 +23,7 @@ private slots:
     void answersNeedNoDisplay();
     void programRefusesBadValues_data();
     void programRefusesBadValues();
+    void programHandsQtItsOwnOptions();
 };
 
 void clxStartOptionsTest::acceptedLines_data()
@@ -40,6 +42,13 @@ void clxStartOptionsTest::acceptedLines_data()
     QTest::newRow("demo 1") << QStringList{"--demo", "1"} << -1 << false << 1 << QString();
     QTest::newRow("controller host name") << QStringList{"--controller", "localhost"} << -1 << false << 0
                                           << "localhost";
+    QTest::newRow("Qt's own options") << QStringList{"-platform", "offscreen", "-style", "fusion", "-reverse", "--port",
+                                                     "7000", "-geometry", "640x480+0+0", "-display", ":0"}
+                                      << 7000 << false << 0 << QString();
+    QTest::newRow("Qt's own options with =") << QStringList{"-style=fusion", "--online", "-stylesheet=dark.qss"} << -1
+                                             << true << 0 << QString();
+    QTest::newRow("Qt's option names as values") << QStringList{"--controller", "display", "-title", "demo"} << -1
+                                                 << false << 0 << "display";
 }
 
 void clxStartOptionsTest::acceptedLines()
@@ -75,7 +84,25 @@ void clxStartOptionsTest::usageErrors_data()
                                       << "--controller wants the controller's address";
     QTest::newRow("blank controller") << QStringList{"--controller", "  "}
                                       << "--controller wants the controller's address";
+    QTest::newRow("port from the next word") << QStringList{"--port", "-1"}
+                                             << "--port wants a port number from 0 to 65535, not \"-1\"";
+    QTest::newRow("IPv6 controller") << QStringList{"--controller", "::1"}
+                                     << "--controller wants a dotted IPv4 address or a host name, not \"::1\"";
+    QTest::newRow("controller not a name") << QStringList{"--controller=no such host!"}
+                                           << "--controller wants a dotted IPv4 address or a host name, not \"no such host!\"";
+    QTest::newRow("controller shorthand") << QStringList{"--controller", "127.1"}
+                                          << "--controller wants a dotted IPv4 address or a host name, not \"127.1\"";
+    QTest::newRow("port given twice") << QStringList{"--port", "5000", "--port", "6000"} << "--port given twice";
+    QTest::newRow("demo given twice, once after =") << QStringList{"--demo=1", "--online", "--demo", "1"}
+                                                    << "--demo given twice";
+    QTest::newRow("online given twice") << QStringList{"--online", "--online"} << "--online given twice";
     QTest::newRow("unknown option") << QStringList{"--offline"} << "Unknown option 'offline'.";
+    QTest::newRow("single-dash word") << QStringList{"-port", "5000"} << "unknown option '-port'";
+    QTest::newRow("single-dash word after Qt's") << QStringList{"-platform", "offscreen", "-online"}
+                                                 << "unknown option '-online'";
+    QTest::newRow("Qt's option with = it does not take") << QStringList{"-platform=offscreen"}
+                                                        << "unknown option '-platform=offscreen'";
+    QTest::newRow("two short options in one") << QStringList{"-hv"} << "unknown option '-hv'";
     QTest::newRow("stray argument") << QStringList{"--online", "2"} << "unexpected argument \"2\"";
 }
 
@@ -128,6 +155,18 @@ void clxStartOptionsTest::programRefusesBadValues_data()
                               << QByteArray("chirolux: --demo wants 1, 2 or 3, not \"9\"\nTry 'chirolux --help'.\n");
     QTest::newRow("unknown option") << QStringList{"--fast"} << 2 << QByteArray()
                                     << QByteArray("chirolux: Unknown option 'fast'.\nTry 'chirolux --help'.\n");
+    QTest::newRow("single-dash word") << QStringList{"-port", "5000"} << 2 << QByteArray()
+                                      << QByteArray("chirolux: unknown option '-port'\nTry 'chirolux --help'.\n");
+    QTest::newRow("option given twice") << QStringList{"--port", "5000", "--port", "6000"} << 2 << QByteArray()
+                                        << QByteArray("chirolux: --port given twice\nTry 'chirolux --help'.\n");
+    QTest::newRow("IPv6 controller") << QStringList{"--controller", "::1", "--online"} << 2 << QByteArray()
+                                     << QByteArray("chirolux: --controller wants a dotted IPv4 address or a host "
+                                                   "name, not \"::1\"\nTry 'chirolux --help'.\n");
+    QTest::newRow("Qt's own options are no error") << QStringList{"-style", "fusion", "-geometry", "640x480",
+                                                                  "-display", ":0", "-reverse", "--demo", "9"}
+                                                   << 2 << QByteArray()
+                                                   << QByteArray("chirolux: --demo wants 1, 2 or 3, not \"9\"\n"
+                                                                 "Try 'chirolux --help'.\n");
     QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("chirolux 1.2.2\n") << QByteArray();
 }
 
@@ -164,6 +203,8 @@ void clxStartOptionsTest::answersNeedNoDisplay_data()
     QTest::newRow("--version") << "--version" << 0 << QByteArray("chirolux 1.2.2\n");
     QTest::newRow("--help") << "--help" << 0 << QByteArray("--controller");
     QTest::newRow("bad port") << "--port=abc" << 2 << QByteArray("--port wants a port number");
+    QTest::newRow("single-dash word") << "-port" << 2 << QByteArray("unknown option '-port'");
+    QTest::newRow("IPv6 controller") << "--controller=::1" << 2 << QByteArray("--controller wants");
 }
 
 // Asked in a terminal without X, the program still answers and refuses.
@@ -181,6 +222,30 @@ void clxStartOptionsTest::answersNeedNoDisplay()
     QTEST(program.exitCode(), "exitCode");
     QFETCH(QByteArray, answer);
     QVERIFY((program.readAllStandardOutput() + program.readAllStandardError()).contains(answer));
+}
+
+// Without a display of its own, the program starts only when -platform reaches
+// Qt; the other options of Qt's must not stop it either.
+void clxStartOptionsTest::programHandsQtItsOwnOptions()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    // Its preferences stay out of the user's.
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        environment.insert(QString::fromLatin1(name), home.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(CHIROLUX_PROGRAM, {"-platform", "offscreen", "-style", "fusion", "-reverse", "--port", "0"});
+    QVERIFY(program.waitForStarted(20000));
+    const bool ended = program.waitForFinished(3000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(20000);
+    }
+    QVERIFY2(!ended, (program.readAllStandardOutput() + program.readAllStandardError()).constData());
 }
 
 QTEST_GUILESS_MAIN(clxStartOptionsTest)
