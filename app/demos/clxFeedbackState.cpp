@@ -23,7 +23,7 @@ void clxFeedbackState::reset()
         strength = 0.0f;
 }
 
-clxFeedbackVector clxFeedbackState::update(int hand, int fingerCount, const float strengths[clxMaxFingers])
+clxFeedbackVector clxFeedbackState::update(unsigned long hand, int fingerCount, const float strengths[clxMaxFingers])
 {
     assert(fingerCount >= 0 && fingerCount <= clxMaxFingers);
     if (hand != handID) {

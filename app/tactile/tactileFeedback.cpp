@@ -76,7 +76,7 @@ void tactileFeedback::getControllerIp(QString controllerIp)
     initTFBConnection();
 }
 
-void tactileFeedback::receiveFeedback(QVector<QPair<QPair<int, int>, double> > fbVector)
+void tactileFeedback::receiveFeedback(QVector<QPair<QPair<unsigned long, int>, double> > fbVector)
 {
     if (fbVector.isEmpty())
         return;
@@ -115,7 +115,7 @@ void tactileFeedback::set_strength(double strength)
     this->strength = strength;
 }
 
-QByteArray tactileFeedback::command(const QVector<QPair<QPair<int, int>, double> >& fbVector) const
+QByteArray tactileFeedback::command(const QVector<QPair<QPair<unsigned long, int>, double> >& fbVector) const
 {
     QString text = QStringLiteral("tfb %1").arg(fbVector.size());
     for (const auto& element : fbVector)

@@ -35,16 +35,16 @@ signals:
     // Every non-empty feedback vector that reached the sender, with the
     // global strength it went out with, and whether the command was sent
     // (false while the channel is closed or when the send failed).
-    void feedbackHandled(QVector<QPair<QPair<int, int>, double> > fbVector, double strength, bool sent);
+    void feedbackHandled(QVector<QPair<QPair<unsigned long, int>, double> > fbVector, double strength, bool sent);
 
 public slots:
     void getControllerIp(QString controllerIp);
-    void receiveFeedback(QVector<QPair<QPair<int, int>, double> > fbVector);
+    void receiveFeedback(QVector<QPair<QPair<unsigned long, int>, double> > fbVector);
     void endTFB();
     void set_strength(double strength);
 
 private:
-    QByteArray command(const QVector<QPair<QPair<int, int>, double> >& fbVector) const;
+    QByteArray command(const QVector<QPair<QPair<unsigned long, int>, double> >& fbVector) const;
 
     sk_socket* socketNode = nullptr;
     quint16 controllerPort;

@@ -140,7 +140,7 @@ void clxWindow::set_tfb_enable(bool tfb)
 void clxWindow::norvaConnected()
 {
     enableConnectionWidgets(false);
-    canvas->setHandID(handIDComboBox->currentIndex());
+    canvas->setHandID(selectedHandID());
 }
 
 void clxWindow::norvaDisconnected()
@@ -153,7 +153,12 @@ void clxWindow::norvaDisconnected()
 
 void clxWindow::norvaUpdated()
 {
-    showHandVisible(norva->isHandVisible(static_cast<unsigned long>(handIDComboBox->currentIndex())));
+    showHandVisible(norva->isHandVisible(selectedHandID()));
+}
+
+unsigned long clxWindow::selectedHandID() const
+{
+    return static_cast<unsigned long>(handIDComboBox->currentIndex());
 }
 
 void clxWindow::showHandVisible(bool visible)

@@ -45,12 +45,12 @@ clxTipSpheres hand(const QVector<hxVector>& centres, double radius = 8.0)
 struct Tick
 {
     bool visible;
-    int handID;
+    unsigned long handID;
     int fingerCount;
     QVector<float> strengths;
 };
 
-Tick seen(int handID, const QVector<float>& strengths)
+Tick seen(unsigned long handID, const QVector<float>& strengths)
 {
     return Tick{true, handID, strengths.size(), strengths};
 }
@@ -60,7 +60,7 @@ Tick lost()
     return Tick{false, 0, 0, {}};
 }
 
-clxFeedbackVector told(int handID, const QVector<QPair<int, double> >& fingers)
+clxFeedbackVector told(unsigned long handID, const QVector<QPair<int, double> >& fingers)
 {
     clxFeedbackVector vector;
     for (const auto& finger : fingers)

@@ -18,17 +18,17 @@ Q_DECLARE_METATYPE(hxMatrix)
 
 namespace {
 
-using Feedback = QVector<QPair<QPair<int, int>, double> >;
+using Feedback = QVector<QPair<QPair<unsigned long, int>, double> >;
 
 const unsigned long handID = 3;
 const double tipRadius = 8.0;
 
 // A hand whose finger tips all lie far from the objects; each test moves
 // the tips it needs.
-hxNVTestServer::Hand handAt(const hxMatrix& pose, int side = 1)
+hxNVTestServer::Hand handAt(const hxMatrix& pose, int side = 1, unsigned long id = handID)
 {
     hxNVTestServer::Hand hand;
-    hand.id = handID;
+    hand.id = id;
     hand.side = side;
     hand.position = pose.getColumn(3);
     hand.rotation = pose;
@@ -111,6 +111,7 @@ private slots:
     void init();
     void cleanup();
 
+    void feedbackReportsChangedFingersOnly_data();
     void feedbackReportsChangedFingersOnly();
     void demoStartAndSwitchSendNothing();
     void objectIsPlacedAgainstThePalm_data();
@@ -147,7 +148,7 @@ void clxDemosTest::init()
     canvas.reset(new clxGLCanvas(nullptr));
     canvas->resize(400, 400);
     canvas->setNorvaServer(server->norva());
-    canvas->setHandID(int(handID));
+    canvas->setHandID(handID);
     canvas->show();
     QVERIFY(QTest::qWaitForWindowExposed(canvas.get()));
     QVERIFY(server->goOnline());
@@ -183,18 +184,27 @@ hxNVTestServer::Hand clxDemosTest::placeInOpenHand(const hxMatrix& handPose)
     return hand;
 }
 
+// Hand IDs are the tracking server's unsigned numbers, every bit of them.
+void clxDemosTest::feedbackReportsChangedFingersOnly_data()
+{
+    QTest::addColumn<unsigned long>("id");
+    QTest::newRow("hand 3") << handID;
+    QTest::newRow("hand 2^31") << 2147483648UL;
+    QTest::newRow("hand 2^32 - 1") << 4294967295UL;
+}
+
 // Sphere of radius 25 at the origin, a hand frame equal to the room's: tip
 // centre 30 from the centre gives 0.19, 29.8 gives 0.20.
 void clxDemosTest::feedbackReportsChangedFingersOnly()
 {
+    QFETCH(unsigned long, id);
+    canvas->setHandID(id);
     canvas->setDemo2ObjectShape(1);
     canvas->startDemo(DEMO_VIRTUAL_OBJECT);
     QSignalSpy spy(canvas.get(), &clxGLCanvas::feedback);
-    hxNVTestServer::Hand hand = handAt(hxMatrix::getIdentityMatrix());
+    hxNVTestServer::Hand hand = handAt(hxMatrix::getIdentityMatrix(), 1, id);
     const hxVector far = hand.fingers[1].tipPosition;
-    const auto pair = [](int finger, double strength) {
-        return qMakePair(qMakePair(int(handID), finger), strength);
-    };
+    const auto pair = [id](int finger, double strength) { return qMakePair(qMakePair(id, finger), strength); };
 
     hand.fingers[1].tipPosition = hxVector(30.0, 0.0, 0.0);
     show({hand});
