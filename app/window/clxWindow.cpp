@@ -50,6 +50,11 @@ const char* const greenBall = ":/images/icons/ball_green.png";
 // Layout margin around the canvas and the side panel outside full screen.
 const int windowMargin = 9;
 
+// How far from the room's origin (mm) a stored mirror may stand: as far as
+// the view reaches. The reflection multiplies the mirror's position in, so a
+// position much farther out would only overflow the drawing.
+const double mirrorReach = 10000.0;
+
 QString attribute(const QDomElement& element, const char* name, const char* defaultValue)
 {
     return element.attribute(QLatin1String(name), QLatin1String(defaultValue));
@@ -659,7 +664,9 @@ void clxWindow::readMirror(const QDomElement& element)
     hxMatrix mirror = orientation.toMatrix();
     const QVector<double> p = hxPreferenceFormat::parseNumbers(attribute(element, "MIRROR_POSITION", "0 0 0"), 3);
     if (p.size() == 3)
-        mirror.setColumn(3, hxVector(p[0], p[1], p[2]), 1.0);
+        mirror.setColumn(3, hxVector(qBound(-mirrorReach, p[0], mirrorReach), qBound(-mirrorReach, p[1], mirrorReach),
+                                     qBound(-mirrorReach, p[2], mirrorReach)),
+                         1.0);
     canvas->setMirrorMatrix(mirror);
 }
 

@@ -268,6 +268,15 @@ void clxPreferencesTest::restoredElementsAreSavedAgain_data()
     QTest::newRow("mirror orientation not normalised")
         << R"(<DEMO1 MIRROR_ORIENTATION="0 0 2 2" MIRROR_POSITION="-5 0.5 1e3"/>)" << "DEMO1"
         << Attributes{{"MIRROR_ORIENTATION", "0 0 0.707107 0.707107"}, {"MIRROR_POSITION", "-5 0.5 1000"}};
+    QTest::newRow("mirror farther out than the view reaches")
+        << R"(<DEMO1 MIRROR_POSITION="1e308 -1e308 1e308"/>)" << "DEMO1"
+        << Attributes{{"MIRROR_ORIENTATION", "0 0 0 1"}, {"MIRROR_POSITION", "10000 -10000 10000"}};
+    QTest::newRow("mirror orientation of very large numbers")
+        << R"(<DEMO1 MIRROR_ORIENTATION="1e200 1e200 1e200 1e200" MIRROR_POSITION="1 2 3"/>)" << "DEMO1"
+        << Attributes{{"MIRROR_ORIENTATION", "0.5 0.5 0.5 0.5"}, {"MIRROR_POSITION", "1 2 3"}};
+    QTest::newRow("dotted lines too long to draw")
+        << R"(<ORIGIN SHOW="yes" DOTTED="yes" DOTTED_FACTOR="1e308"/>)" << "ORIGIN"
+        << Attributes{{"SHOW", "yes"}, {"DOTTED", "yes"}, {"DOTTED_FACTOR", "1000"}};
     QTest::newRow("unknown elements and text")
         << R"(<FUTURE A="1"/>text<!-- note --><GLOVE ID="4"/>)" << "GLOVE"
         << Attributes{{"ID", "4"}, {"SETVIEW_DELAY", "2"}};
