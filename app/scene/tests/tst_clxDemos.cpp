@@ -450,24 +450,43 @@ void clxDemosTest::realObjectFollowsItsBody()
 void clxDemosTest::mirrorFrameFollowsTheHand_data()
 {
     QTest::addColumn<int>("side");
-    QTest::addColumn<hxMatrix>("rotation");
+    QTest::addColumn<hxMatrix>("handRotation");
 
+    // Turned about two axes: a half turn about the room's x axis instead of
+    // the hand's own gives another frame.
+    const hxMatrix turned = hxMatrix().rotationZ(30.0) * hxMatrix().rotationY(50.0);
     QTest::newRow("left hand") << 0 << hxMatrix::getIdentityMatrix();
-    QTest::newRow("right hand") << 1 << hxMatrix().rotationX(180.0);
+    QTest::newRow("right hand") << 1 << hxMatrix::getIdentityMatrix();
+    QTest::newRow("left hand turned") << 0 << turned;
+    QTest::newRow("right hand turned") << 1 << turned;
 }
 
 void clxDemosTest::mirrorFrameFollowsTheHand()
 {
     QFETCH(int, side);
-    QFETCH(hxMatrix, rotation);
+    QFETCH(hxMatrix, handRotation);
 
-    show({handAt(pose(hxMatrix::getIdentityMatrix(), hxVector(100.0, 200.0, 300.0)), side)});
+    show({handAt(pose(handRotation, hxVector(100.0, 200.0, 300.0)), side)});
     canvas->setDemo1MirrorPlane();
 
-    QVERIFY(near(canvas->getMirrorMatrix(), pose(rotation, hxVector(100.0, 200.0, 150.0))));
+    // Parallel to the palm, 150 mm below the hand along the room's z axis. A
+    // right hand's mirror is the hand frame turned half about its own x
+    // axis: its y axis and its normal point against the hand's.
+    const double turn = side == 1 ? -1.0 : 1.0;
+    hxMatrix mirror;
+    mirror.setColumn(0, handRotation.getColumn(0), 0.0);
+    mirror.setColumn(1, handRotation.getColumn(1) * turn, 0.0);
+    mirror.setColumn(2, handRotation.getColumn(2) * turn, 0.0);
+    mirror.setColumn(3, hxVector(), 1.0);
+    QVERIFY(near(canvas->getMirrorMatrix(), pose(mirror, hxVector(100.0, 200.0, 150.0))));
     hxMatrix inverse;
     canvas->getMirrorMatrix().fastInvert(inverse);
     QCOMPARE(inverse * canvas->getMirrorMatrix(), hxMatrix::getIdentityMatrix());
+
+    // The view faces the mirror from 400 mm: the mirror's normal points at
+    // the viewer and its x axis up the screen.
+    QVERIFY(near(canvas->getViewOrientation().toMatrix() * mirror, hxMatrix().rotationZ(90.0)));
+    QCOMPARE(canvas->getViewPosition(), hxVector(0.0, 0.0, -400.0));
 }
 
 void clxDemosTest::mirrorPlaneNeedsTheHand()
