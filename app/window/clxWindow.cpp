@@ -22,6 +22,7 @@
 #include <QDomElement>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -587,7 +588,17 @@ void clxWindow::enableConnectionWidgets(bool enable)
 void clxWindow::loadXMLSettings()
 {
     QDomDocument document;
-    if (!clxPreferencesFile::read(settingsDirectory, &document))
+    QString refusedFile;
+    const clxPreferencesFile::ReadResult result = clxPreferencesFile::read(settingsDirectory, &document, &refusedFile);
+    if (result == clxPreferencesFile::Refused) {
+        // A file kept aside silently would look like lost settings. The name
+        // alone, beside the preferences, keeps the message short enough to
+        // be read.
+        statusBar()->showMessage(tr("Preferences not read (too large or not in their format): default settings "
+                                    "are used; the file is kept as %1.")
+                                     .arg(QFileInfo(refusedFile).fileName()));
+    }
+    if (result != clxPreferencesFile::Read)
         return;
     for (QDomNode node = document.documentElement().firstChild(); !node.isNull(); node = node.nextSibling())
         readXMLSettings(node.toElement());

@@ -1,7 +1,8 @@
 // The preferences file as the main window reads and writes it, with real
 // windows and real files in a settings directory of its own: what a first
 // run writes, what hand-written elements restore, a round trip of every
-// stored setting, and saves that fail without harming the previous file.
+// stored setting, files refused before parsing, and saves that fail without
+// harming the previous file.
 
 #include "clxGLCanvas.h"
 #include "clxPreferencesFile.h"
@@ -22,13 +23,18 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
 #include <csignal>
 #include <memory>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using Attributes = QMap<QString, QString>;
@@ -94,6 +100,40 @@ hxMatrix mirrorOf(const hxQuaternion& handOrientation, bool rightHand)
     return mirror;
 }
 
+// A preferences file of exactly the given size that selects hand 7, padded
+// with white space inside the root.
+QByteArray paddedTo(qint64 size)
+{
+    const QByteArray head = R"(<CHIROLUX><GLOVE ID="7"/>)";
+    const QByteArray tail = "</CHIROLUX>";
+    return head + QByteArray(int(size) - head.size() - tail.size(), ' ') + tail;
+}
+
+// Nested once per level, in tags as short as they come.
+QByteArray nested(int depth)
+{
+    return "<CHIROLUX>" + QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth) + "</CHIROLUX>";
+}
+
+// The user a superuser's child process becomes to meet the permissions of
+// the file system, found before the fork: looking a user up after it could
+// wait for a lock that another thread of this process held.
+struct Unprivileged
+{
+    uid_t uid = 65534;
+    gid_t gid = 65534;
+
+    Unprivileged()
+    {
+        if (const passwd* nobody = getpwnam("nobody")) {
+            uid = nobody->pw_uid;
+            gid = nobody->pw_gid;
+        }
+    }
+
+    bool become() const { return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0; }
+};
+
 } // namespace
 
 class clxPreferencesTest : public QObject
@@ -123,6 +163,10 @@ private slots:
     void everySettingSurvivesARestart();
     void mirrorSurvivesARestart_data();
     void mirrorSurvivesARestart();
+    void refusedFileIsKeptAside_data();
+    void refusedFileIsKeptAside();
+    void fileOfTheLargestSizeIsRead();
+    void earlierRefusedFilesAreNeverReplaced();
     void failedSaveKeepsThePreviousFile_data();
     void failedSaveKeepsThePreviousFile();
     void noSettingsLocationWritesNothing();
@@ -457,6 +501,66 @@ void clxPreferencesTest::mirrorSurvivesARestart()
                                + restored(2, a) * restored(2, b);
             QVERIFY2(std::fabs(dot - (a == b ? 1.0 : 0.0)) < 1e-12, qPrintable(QString::number(dot, 'g', 17)));
         }
+    }
+}
+
+void clxPreferencesTest::refusedFileIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("50 000 levels deep") << nested(50000);
+    QTest::newRow("one level deeper than the format") << QByteArray(R"(<CHIROLUX><GLOVE ID="7"><SHOW_CS/></GLOVE></CHIROLUX>)");
+    QTest::newRow("one byte too large") << paddedTo(clxPreferencesFile::maximumSize + 1);
+    QTest::newRow("document type with an entity")
+        << QByteArray(R"(<!DOCTYPE CHIROLUX [<!ENTITY seven "7">]><CHIROLUX><GLOVE ID="&seven;"/></CHIROLUX>)");
+}
+
+// Such a file could stall or crash every start: the window opens with the
+// defaults, says so, and keeps the file aside, where saving leaves it alone.
+void clxPreferencesTest::refusedFileIsKeptAside()
+{
+    QFETCH(QByteArray, text);
+    writeCurrent(text);
+    std::unique_ptr<clxWindow> window = openWindow();
+    QCOMPARE(child<QComboBox>(window.get(), "handIDComboBox")->currentIndex(), 0);
+    const QString kept = currentPath() + QStringLiteral(".bad");
+    QVERIFY2(window->statusBar()->currentMessage().contains(QStringLiteral(" current-preferences.xml.bad.")),
+             qPrintable(window->statusBar()->currentMessage()));
+    QVERIFY(!QFile::exists(currentPath()));
+
+    QDomDocument saved;
+    QVERIFY(closeAndRead(window.get(), &saved));
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), text);
+}
+
+void clxPreferencesTest::fileOfTheLargestSizeIsRead()
+{
+    writeCurrent(paddedTo(clxPreferencesFile::maximumSize));
+    std::unique_ptr<clxWindow> window = openWindow();
+    QCOMPARE(child<QComboBox>(window.get(), "handIDComboBox")->currentText(), QStringLiteral("7"));
+    QVERIFY(window->statusBar()->currentMessage().isEmpty());
+    QCOMPARE(QDir(settingsDirectory + QStringLiteral("/config")).entryList(QDir::Files),
+             QStringList{"current-preferences.xml"});
+}
+
+void clxPreferencesTest::earlierRefusedFilesAreNeverReplaced()
+{
+    writeCurrent(nested(3));
+    for (const char* suffix : {".bad", ".1.bad"}) {
+        QFile earlier(currentPath() + QLatin1String(suffix));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write(suffix);
+    }
+
+    std::unique_ptr<clxWindow> window = openWindow();
+    QVERIFY2(window->statusBar()->currentMessage().contains(QStringLiteral(" current-preferences.xml.2.bad.")),
+             qPrintable(window->statusBar()->currentMessage()));
+    const QMap<QString, QByteArray> files{{".bad", ".bad"}, {".1.bad", ".1.bad"}, {".2.bad", nested(3)}};
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        QFile file(currentPath() + it.key());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), it.value());
     }
 }
 
