@@ -199,8 +199,6 @@ void clxPreferencesTest::init()
 
 void clxPreferencesTest::cleanup()
 {
-    QFile::setPermissions(settingsDirectory + QStringLiteral("/config"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir(settingsDirectory).removeRecursively();
 }
 
@@ -571,35 +569,72 @@ void clxPreferencesTest::failedSaveKeepsThePreviousFile_data()
     QTest::newRow("directory not writable") << "directory not writable";
 }
 
-// The old file stays byte for byte. A full disk is a file size limit, which
-// binds every user; permissions do not bind the superuser.
+// The old file stays byte for byte, although it could be written in place:
+// only replacing it whole is allowed. The save runs in a child process that
+// meets the failure: a full disk as a file size limit, and a directory it may
+// not write to as a user other than the superuser, who may write into any
+// directory. A superuser's child becomes the unprivileged user "nobody".
 void clxPreferencesTest::failedSaveKeepsThePreviousFile()
 {
     QFETCH(QString, failure);
+    // Below the system's temporary folder, which every user may enter.
+    QTemporaryDir settings;
+    QVERIFY(settings.isValid());
+    const QString config = settings.path() + QStringLiteral("/config");
+    const QString path = clxPreferencesFile::currentPath(settings.path());
+    QVERIFY(QDir().mkpath(config));
     const QByteArray previous =
         R"(<CHIROLUX><GLOVE ID="5" SETVIEW_DELAY="1.5"/><SHOW_CS DEMO="no" HAND="yes" FINGERS="no"/></CHIROLUX>)";
-    writeCurrent(previous);
-    std::unique_ptr<clxWindow> window = openWindow();
-    child<QComboBox>(window.get(), "handIDComboBox")->setCurrentIndex(9);
-
-    const QString config = settingsDirectory + QStringLiteral("/config");
-    rlimit limit{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit unlimited = limit;
-    if (failure == QLatin1String("disk full")) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        limit.rlim_cur = 64;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    } else {
-        if (geteuid() == 0)
-            QSKIP("the superuser writes into any directory");
-        QVERIFY(QFile::setPermissions(config, QFile::ReadOwner | QFile::ExeOwner));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(previous), qint64(previous.size()));
     }
-    window->close();
-    setrlimit(RLIMIT_FSIZE, &unlimited);
-    std::signal(SIGXFSZ, SIG_DFL);
+    const QFile::Permissions enter = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                     | QFile::ReadOther | QFile::ExeOther;
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                        | QFile::ReadOther | QFile::WriteOther;
+    QVERIFY(QFile::setPermissions(settings.path(), enter | QFile::WriteOwner));
+    QVERIFY(QFile::setPermissions(path, everyone));
+    const bool unwritable = failure == QLatin1String("directory not writable");
+    QVERIFY(QFile::setPermissions(config, unwritable ? enter : enter | QFile::WriteOwner));
 
-    QFile file(currentPath());
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("CHIROLUX"));
+    document.appendChild(root);
+    QDomElement glove = document.createElement(QStringLiteral("GLOVE"));
+    glove.setAttribute(QStringLiteral("ID"), QStringLiteral("10"));
+    glove.setAttribute(QStringLiteral("SETVIEW_DELAY"), QStringLiteral("0.5"));
+    root.appendChild(glove);
+    root.appendChild(document.createElement(QStringLiteral("SHOW_CS")));
+    const Unprivileged nobody;
+
+    const pid_t child = fork();
+    if (child == 0) {
+        // Whatever happens here, the child ends soon and never returns into
+        // the test.
+        alarm(20);
+        if (unwritable) {
+            if (geteuid() == 0 && !nobody.become())
+                _exit(3);
+        } else {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{64, 64};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(3);
+        }
+        _exit(clxPreferencesFile::write(document, settings.path()) ? 1 : 0);
+    }
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QFile::setPermissions(config, enter | QFile::WriteOwner);
+    QVERIFY2(WIFEXITED(status), "the saving child did not end by itself");
+    if (WEXITSTATUS(status) == 3)
+        QSKIP("the child process could not be given the failure here");
+    QCOMPARE(WEXITSTATUS(status), 0);
+
+    QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), previous);
     QCOMPARE(QDir(config).entryList(QDir::Files | QDir::Hidden), QStringList{"current-preferences.xml"});
