@@ -101,7 +101,7 @@ int main(int argc, char** argv)
         return 1;
     }
     server.norva()->pauseUpdate();
-    canvas.setHandID(static_cast<int>(server.norva()->getHandIDByIndex(0)));
+    canvas.setHandID(server.norva()->getHandIDByIndex(0));
     canvas.setViewTop();
     canvas.setViewPosition(0.0, 0.0, -700.0);
 

@@ -114,9 +114,15 @@ int pick(const clxTipSpheres& tips, Touches touches)
 double clxContact::getIntersectionVolume(const hxVector& boxMin, const hxVector& boxMax,
                                          const hxVector& centre, double radius)
 {
-    if (!isFinite(boxMin) || !isFinite(boxMax) || !(boxMin <= boxMax))
+    // A centre that is not a number lies outside no cell, and an infinite
+    // radius covers every cell of any box: neither is a contact.
+    if (!isFinite(boxMin) || !isFinite(boxMax) || !(boxMin <= boxMax) || !isFinite(centre)
+        || !std::isfinite(radius))
         return 0.0;
-    const hxVector cellSize = (boxMax - boxMin) / double(cells);
+    const hxVector extent = boxMax - boxMin;
+    if (!isFinite(extent))
+        return 0.0;
+    const hxVector cellSize = extent / double(cells);
     if (cellSize.x == 0.0 || cellSize.y == 0.0 || cellSize.z == 0.0)
         return 0.0;
 

@@ -19,8 +19,8 @@ public:
 
     // Volume of the cells of a 50 x 50 x 50 grid over the box from boxMin to
     // boxMax that the sphere covers by more than a touch. Partly covered
-    // cells count whole. A box of zero extent, one turned inside out or one
-    // with a bound that is not finite gives 0.
+    // cells count whole. A box of zero extent, one turned inside out, one
+    // whose extent overflows or any value that is not finite gives 0.
     static double getIntersectionVolume(const hxVector& boxMin, const hxVector& boxMax,
                                         const hxVector& centre, double radius);
     static double getBallVolume(double radius);

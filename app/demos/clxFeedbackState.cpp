@@ -17,7 +17,7 @@ float sanitized(float strength)
 
 } // namespace
 
-clxFeedbackVector clxFeedbackState::update(int hand, int fingerCount, const float strengths[clxMaxFingers])
+clxFeedbackVector clxFeedbackState::update(unsigned long hand, int fingerCount, const float strengths[clxMaxFingers])
 {
     assert(fingerCount >= 0 && fingerCount <= clxMaxFingers);
     if (hand != handID) {

@@ -7,7 +7,7 @@
 #include <QVector>
 
 // One element per finger: ((hand ID, finger index), strength).
-using clxFeedbackVector = QVector<QPair<QPair<int, int>, double> >;
+using clxFeedbackVector = QVector<QPair<QPair<unsigned long, int>, double> >;
 
 // What the finger-tracking controller was last told per finger, and the
 // feedback that brings it up to date on each tick: only the fingers whose
@@ -23,17 +23,17 @@ public:
     // counts as 0. When the hand differs from the one told last and that one
     // still holds non-zero strengths, this tick only tells its fingers 0;
     // the new hand starts from 0 on the next tick.
-    clxFeedbackVector update(int handID, int fingerCount, const float strengths[clxMaxFingers]);
+    clxFeedbackVector update(unsigned long handID, int fingerCount, const float strengths[clxMaxFingers]);
     // A final 0 for each finger still non-zero, in finger order: for a tick
     // without the hand, and whenever the feedback stops (the demo ends or
     // pauses, the tracking or the channel to the controller closes).
     clxFeedbackVector stopAll();
 
     float getLastStrength(int finger) const;
-    int getHandId() const { return handID; }
+    unsigned long getHandId() const { return handID; }
 
 private:
-    int handID = 0;
+    unsigned long handID = 0;
     float lastStrength[clxMaxFingers] = {};
 };
 

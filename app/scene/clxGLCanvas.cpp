@@ -97,7 +97,7 @@ void clxGLCanvas::setMirrorMatrix(const hxMatrix& matrix)
     matrix.fastInvert(mirrorInverse);
 }
 
-void clxGLCanvas::setHandID(int handID)
+void clxGLCanvas::setHandID(unsigned long handID)
 {
     selectedHand->setID(handID);
     setSceneChanged();
@@ -352,7 +352,7 @@ void clxGLCanvas::drawHands()
             trackedHands.erase(tracked);
         } else {
             hand = new clxHand(this, norvaServer);
-            hand->setID(static_cast<int>(id));
+            hand->setID(id);
         }
         hand->draw(showHandCS, showFingersCS);
     }

@@ -72,10 +72,10 @@ public:
     static float getQuantizedPenetration(float penetration);
 
 signals:
-    void feedback(QVector<QPair<QPair<int, int>, double> > vector);
+    void feedback(QVector<QPair<QPair<unsigned long, int>, double> > vector);
 
 public slots:
-    void setHandID(int handID);
+    void setHandID(unsigned long handID);
     void setViewTop();
     void setViewThumb();
     void setCenterOnHand();

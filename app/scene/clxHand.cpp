@@ -73,7 +73,7 @@ clxHand::clxHand(QObject* parent, hxNorva* norva)
 
 clxHand::~clxHand() = default;
 
-void clxHand::setID(int id)
+void clxHand::setID(unsigned long id)
 {
     handID = id;
 }
@@ -95,39 +95,39 @@ void clxHand::update()
 {
 }
 
-int clxHand::getHandId() const
+unsigned long clxHand::getHandId() const
 {
     return handID;
 }
 
 int clxHand::getNbFinger() const
 {
-    return norvaServer->getNbFinger(trackingID());
+    return norvaServer->getNbFinger(handID);
 }
 
 bool clxHand::isRight() const
 {
-    return norvaServer->isHandRight(trackingID());
+    return norvaServer->isHandRight(handID);
 }
 
 bool clxHand::isLeft() const
 {
-    return norvaServer->isHandLeft(trackingID());
+    return norvaServer->isHandLeft(handID);
 }
 
 bool clxHand::isVisible() const
 {
-    return norvaServer->isHandVisible(trackingID());
+    return norvaServer->isHandVisible(handID);
 }
 
 void clxHand::getPosition(hxVector& position) const
 {
-    norvaServer->getHandPosition(trackingID(), position);
+    norvaServer->getHandPosition(handID, position);
 }
 
 void clxHand::getOrientation(hxMatrix& orientation) const
 {
-    norvaServer->getHandOrientation(trackingID(), orientation);
+    norvaServer->getHandOrientation(handID, orientation);
 }
 
 void clxHand::getTransformation(hxMatrix& transformation) const
@@ -140,22 +140,22 @@ void clxHand::getTransformation(hxMatrix& transformation) const
 
 void clxHand::getTipPosition(unsigned int fingerID, hxVector& position) const
 {
-    norvaServer->getFingerTipPosition(trackingID(), fingerID, position);
+    norvaServer->getFingerTipPosition(handID, fingerID, position);
 }
 
 void clxHand::getTipOrientation(unsigned int fingerID, hxMatrix& orientation) const
 {
-    norvaServer->getFingerTipOrientation(trackingID(), fingerID, orientation);
+    norvaServer->getFingerTipOrientation(handID, fingerID, orientation);
 }
 
 double clxHand::getTipRadius(unsigned int fingerID) const
 {
-    return norvaServer->getFingerTipRadius(trackingID(), fingerID);
+    return norvaServer->getFingerTipRadius(handID, fingerID);
 }
 
 void clxHand::getFingerBaseJoint(unsigned int fingerID, hxVector& joint) const
 {
-    const unsigned long id = trackingID();
+    const unsigned long id = handID;
     const double outer = norvaServer->getOPhalanxLength(id, fingerID);
     const double middle = norvaServer->getMPhalanxLength(id, fingerID);
     const double inner = norvaServer->getIPhalanxLength(id, fingerID);
@@ -313,7 +313,7 @@ void clxHand::drawPhalanx(double radius, double length)
 
 void clxHand::drawFinger(unsigned int fingerID, bool showFingerCS)
 {
-    const unsigned long id = trackingID();
+    const unsigned long id = handID;
     const double radius = getTipRadius(fingerID);
     const double outer = norvaServer->getOPhalanxLength(id, fingerID);
     const double middle = norvaServer->getMPhalanxLength(id, fingerID);
@@ -408,7 +408,7 @@ void clxHand::drawPalm()
 
 void clxHand::drawThumbSkin()
 {
-    const unsigned long id = trackingID();
+    const unsigned long id = handID;
     const double radius = getTipRadius(0) + knuckleWidening;
     const double halfRadius = radius / 2.0;
 

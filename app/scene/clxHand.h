@@ -38,7 +38,7 @@ public:
     // bar in the tactile monitor.
     static QColor getFingerColor(unsigned int fingerID);
 
-    int getHandId() const;
+    unsigned long getHandId() const;
     int getNbFinger() const;
     bool isRight() const;
     bool isLeft() const;
@@ -77,7 +77,7 @@ public:
     void drawCylinder(hxVector p1, hxVector p2, double baseRadius, double topRadius);
 
 public slots:
-    void setID(int id);
+    void setID(unsigned long id);
     void setNorvaServer(hxNorva* norva);
 
 protected slots:
@@ -88,7 +88,6 @@ protected slots:
     void update();
 
 private:
-    unsigned long trackingID() const { return static_cast<unsigned long>(handID); }
     void setColor(unsigned int fingerID) const;
     // The drawables of the next sphere and the next bar of this frame, set
     // to the given size.
@@ -112,7 +111,8 @@ private:
     std::size_t nbJointSphereDrawn;
     std::size_t nbSegmentCylinderDrawn;
     hxNorva* norvaServer;
-    int handID;
+    // The facade's own identifier: hand IDs use every bit of it.
+    unsigned long handID;
     hxVector thumbWebPoint;
     hxVector thumbBasePoint;
 };

@@ -68,7 +68,7 @@ QRect clxTactileMonitor::barSlot(int fingerID) const
     return QRect(left, margin, barWidth, barHeight);
 }
 
-void clxTactileMonitor::setHandID(int handID)
+void clxTactileMonitor::setHandID(unsigned long handID)
 {
     if (handID == this->handID)
         return;
@@ -76,7 +76,7 @@ void clxTactileMonitor::setHandID(int handID)
     reset();
 }
 
-void clxTactileMonitor::showFeedback(QVector<QPair<QPair<int, int>, double> > fbVector, double strength, bool sent)
+void clxTactileMonitor::showFeedback(QVector<QPair<QPair<unsigned long, int>, double> > fbVector, double strength, bool sent)
 {
     // A vector holds only the fingers that changed; the others keep their bar.
     bool forThisHand = false;

@@ -32,8 +32,8 @@ public:
 
 public slots:
     // Another hand's feedback is not shown; the bars start from nothing.
-    void setHandID(int handID);
-    void showFeedback(QVector<QPair<QPair<int, int>, double> > fbVector, double strength, bool sent);
+    void setHandID(unsigned long handID);
+    void showFeedback(QVector<QPair<QPair<unsigned long, int>, double> > fbVector, double strength, bool sent);
     void reset();
 
 protected:
@@ -44,7 +44,7 @@ private:
     QString caption() const;
     void scheduleRepaint();
 
-    int handID = 0;
+    unsigned long handID = 0;
     double fingerStrength[5] = {};
     double globalStrength = 0.0;
     bool feedbackShown = false;

@@ -157,7 +157,7 @@ void tactileFeedback::releaseHeld(bool send)
 {
     if (held.isEmpty())
         return;
-    QVector<QPair<QPair<int, int>, double> > fbVector;
+    QVector<QPair<QPair<unsigned long, int>, double> > fbVector;
     for (auto finger = held.cbegin(); finger != held.cend(); ++finger)
         fbVector.append(qMakePair(finger.key(), finger.value()));
     held.clear();
@@ -186,7 +186,7 @@ void tactileFeedback::getControllerIp(QString controllerIp)
     initTFBConnection();
 }
 
-void tactileFeedback::receiveFeedback(QVector<QPair<QPair<int, int>, double> > fbVector)
+void tactileFeedback::receiveFeedback(QVector<QPair<QPair<unsigned long, int>, double> > fbVector)
 {
     if (fbVector.isEmpty())
         return;
@@ -235,7 +235,7 @@ void tactileFeedback::set_strength(double strength)
     this->strength = deliverable(strength);
 }
 
-QByteArray tactileFeedback::command(const QVector<QPair<QPair<int, int>, double> >& fbVector) const
+QByteArray tactileFeedback::command(const QVector<QPair<QPair<unsigned long, int>, double> >& fbVector) const
 {
     QString text = QStringLiteral("tfb %1").arg(fbVector.size());
     for (const auto& element : fbVector)

@@ -47,16 +47,16 @@ signals:
     // Every non-empty feedback vector that reached the sender, with the
     // global strength it went out with, and whether the command was sent
     // (false while the channel is closed or when the send failed).
-    void feedbackHandled(QVector<QPair<QPair<int, int>, double> > fbVector, double strength, bool sent);
+    void feedbackHandled(QVector<QPair<QPair<unsigned long, int>, double> > fbVector, double strength, bool sent);
 
 public slots:
     void getControllerIp(QString controllerIp);
-    void receiveFeedback(QVector<QPair<QPair<int, int>, double> > fbVector);
+    void receiveFeedback(QVector<QPair<QPair<unsigned long, int>, double> > fbVector);
     void endTFB();
     void set_strength(double strength);
 
 private:
-    QByteArray command(const QVector<QPair<QPair<int, int>, double> >& fbVector) const;
+    QByteArray command(const QVector<QPair<QPair<unsigned long, int>, double> >& fbVector) const;
     void addressLookedUp(const QHostInfo& info);
     void openTo(uint32_t address);
     void failToOpen();
@@ -77,7 +77,7 @@ private:
     // Each look-up gets a number; an answer to an earlier one is ignored.
     bool lookingUp = false;
     quint64 lookupNumber = 0;
-    QMap<QPair<int, int>, double> held;
+    QMap<QPair<unsigned long, int>, double> held;
     bool sendErrorShown = false;
     quint64 sentCount = 0;
 };

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStringList>
 #include <QTimer>
@@ -81,15 +82,24 @@ QString attribute(const QDomElement& element, const char* name, const char* defa
     return element.attribute(QLatin1String(name), QLatin1String(defaultValue));
 }
 
-// The editors take no value from the file that they could not hold: the
-// spin box would limit it silently while the value sent on to the canvas
-// went unlimited.
-void readReal(const QDomElement& element, const char* name, const char* defaultValue,
-              hxDoubleWidget* editor, double maximum)
+// An editor passes on the value it is given, while its spin box limits it
+// to the range and rounds it to the decimals it shows and saves. The editor
+// is therefore first given the value with its signal blocked, to learn what
+// it shows, and only that is passed on to the canvas.
+void readReal(const QDomElement& element, const char* name, const char* defaultValue, hxDoubleWidget* editor)
 {
     double value = 0.0;
-    if (hxPreferenceFormat::parseReal(attribute(element, name, defaultValue), &value))
-        editor->setValue(qBound(0.0, value, maximum));
+    if (!hxPreferenceFormat::parseReal(attribute(element, name, defaultValue), &value))
+        return;
+    const double previous = editor->value();
+    double shown = previous;
+    {
+        const QSignalBlocker blocker(editor);
+        editor->setValue(value);
+        shown = editor->value();
+        editor->setValue(previous);
+    }
+    editor->setValue(shown);
 }
 
 // Shapes are stored as the selector's text; other texts leave it unchanged.
@@ -329,19 +339,19 @@ bool clxDemoDialog::readXMLSettings(const QDomElement& element)
 
 void clxDemoDialog::readVirtualObjectSettings(const QDomElement& element)
 {
-    readReal(element, "TOLERANCE", "10.0", demo2Tolerance, maximumLength);
-    readReal(element, "GRAB_DELAY", "0.0", demo2GrabDelay, maximumDelay);
+    readReal(element, "TOLERANCE", "10.0", demo2Tolerance);
+    readReal(element, "GRAB_DELAY", "0.0", demo2GrabDelay);
     readShape(element, demo2Shape);
     readBoxSize(element, demo2BoxSize);
-    readReal(element, "SPHERE_RADIUS", "25", demo2SphereRadius, maximumLength);
+    readReal(element, "SPHERE_RADIUS", "25", demo2SphereRadius);
 }
 
 void clxDemoDialog::readRealObjectSettings(const QDomElement& element)
 {
-    readReal(element, "TOLERANCE", "10.0", demo3Tolerance, maximumLength);
+    readReal(element, "TOLERANCE", "10.0", demo3Tolerance);
     readShape(element, demo3Shape);
     readBoxSize(element, demo3BoxSize);
     readBodyID(element, "BOX_BODY_ID", demo3BoxBody);
-    readReal(element, "SPHERE_RADIUS", "25", demo3SphereRadius, maximumLength);
+    readReal(element, "SPHERE_RADIUS", "25", demo3SphereRadius);
     readBodyID(element, "SPHERE_BODY_ID", demo3SphereBody);
 }

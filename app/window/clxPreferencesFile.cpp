@@ -7,10 +7,56 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 namespace {
 
 const char* const configDirectory = "/config";
+
+// The root and its elements: the format has no deeper level.
+const int maximumDepth = 2;
+
+// The DOM parser descends once per level of nesting and runs out of stack on
+// a file nested deeply enough; the stream reader does not recurse, and this
+// check stops at the first level too many. A document type is refused as
+// well: its entities could expand a small file without bound. Text that is
+// not well-formed passes here and is left to the DOM parser to reject.
+bool hasPreferencesShape(const QByteArray& text)
+{
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > maximumDepth)
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::DTD:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+// Renames the file to the first free name of path.bad, path.1.bad, ...:
+// an earlier refused file is never replaced. Returns where the file is now.
+QString setAside(const QString& path)
+{
+    for (int n = 0; n < 1000; ++n) {
+        const QString name = n == 0 ? path + QStringLiteral(".bad") : QStringLiteral("%1.%2.bad").arg(path).arg(n);
+        const QFileInfo taken(name);
+        if (taken.exists() || taken.isSymLink())
+            continue;
+        // QFile::rename() does not replace a file that appeared meanwhile.
+        return QFile::rename(path, name) ? name : path;
+    }
+    return path;
+}
 
 } // namespace
 
@@ -29,19 +75,30 @@ QString clxPreferencesFile::defaultPath()
            + QStringLiteral("/default-preferences.xml");
 }
 
-bool clxPreferencesFile::read(const QString& settingsDirectory, QDomDocument* document)
+clxPreferencesFile::ReadResult clxPreferencesFile::read(const QString& settingsDirectory, QDomDocument* document,
+                                                        QString* refusedFile)
 {
-    QString path = currentPath(settingsDirectory);
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        path = defaultPath();
+    document->clear();
+    const QString current = currentPath(settingsDirectory);
+    const bool usersOwn = !current.isEmpty() && QFileInfo::exists(current);
+    const QString path = usersOwn ? current : defaultPath();
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !document->setContent(&file, false)
-        || document->documentElement().tagName() != QLatin1String("CHIROLUX")) {
-        document->clear();
-        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return NotRead;
+    // One byte beyond the limit tells a file that is too large, without
+    // reading the rest of it.
+    const QByteArray text = file.read(maximumSize + 1);
+    file.close();
+    if (text.size() > maximumSize || !hasPreferencesShape(text)) {
+        *refusedFile = usersOwn ? setAside(path) : path;
+        return Refused;
     }
-    return true;
+    if (!document->setContent(text, false) || document->documentElement().tagName() != QLatin1String("CHIROLUX")) {
+        document->clear();
+        return NotRead;
+    }
+    return Read;
 }
 
 bool clxPreferencesFile::write(const QDomDocument& document, const QString& settingsDirectory)

@@ -22,6 +22,7 @@
 #include <QDomElement>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -49,6 +50,11 @@ const char* const greenBall = ":/images/icons/ball_green.png";
 
 // Layout margin around the canvas and the side panel outside full screen.
 const int windowMargin = 9;
+
+// How far from the room's origin (mm) a stored mirror may stand: as far as
+// the view reaches. The reflection multiplies the mirror's position in, so a
+// position much farther out would only overflow the drawing.
+const double mirrorReach = 10000.0;
 
 QString attribute(const QDomElement& element, const char* name, const char* defaultValue)
 {
@@ -140,7 +146,7 @@ void clxWindow::set_tfb_enable(bool tfb)
 void clxWindow::norvaConnected()
 {
     enableConnectionWidgets(false);
-    canvas->setHandID(handIDComboBox->currentIndex());
+    canvas->setHandID(selectedHandID());
 }
 
 void clxWindow::norvaDisconnected()
@@ -153,7 +159,12 @@ void clxWindow::norvaDisconnected()
 
 void clxWindow::norvaUpdated()
 {
-    showHandVisible(norva->isHandVisible(static_cast<unsigned long>(handIDComboBox->currentIndex())));
+    showHandVisible(norva->isHandVisible(selectedHandID()));
+}
+
+unsigned long clxWindow::selectedHandID() const
+{
+    return static_cast<unsigned long>(handIDComboBox->currentIndex());
 }
 
 void clxWindow::showHandVisible(bool visible)
@@ -584,7 +595,17 @@ void clxWindow::enableConnectionWidgets(bool enable)
 void clxWindow::loadXMLSettings()
 {
     QDomDocument document;
-    if (!clxPreferencesFile::read(settingsDirectory, &document))
+    QString refusedFile;
+    const clxPreferencesFile::ReadResult result = clxPreferencesFile::read(settingsDirectory, &document, &refusedFile);
+    if (result == clxPreferencesFile::Refused) {
+        // A file kept aside silently would look like lost settings. The name
+        // alone, beside the preferences, keeps the message short enough to
+        // be read.
+        statusBar()->showMessage(tr("Preferences not read (too large or not in their format): default settings "
+                                    "are used; the file is kept as %1.")
+                                     .arg(QFileInfo(refusedFile).fileName()));
+    }
+    if (result != clxPreferencesFile::Read)
         return;
     for (QDomNode node = document.documentElement().firstChild(); !node.isNull(); node = node.nextSibling())
         readXMLSettings(node.toElement());
@@ -661,7 +682,9 @@ void clxWindow::readMirror(const QDomElement& element)
     hxMatrix mirror = orientation.toMatrix();
     const QVector<double> p = hxPreferenceFormat::parseNumbers(attribute(element, "MIRROR_POSITION", "0 0 0"), 3);
     if (p.size() == 3)
-        mirror.setColumn(3, hxVector(p[0], p[1], p[2]), 1.0);
+        mirror.setColumn(3, hxVector(qBound(-mirrorReach, p[0], mirrorReach), qBound(-mirrorReach, p[1], mirrorReach),
+                                     qBound(-mirrorReach, p[2], mirrorReach)),
+                         1.0);
     canvas->setMirrorMatrix(mirror);
 }
 

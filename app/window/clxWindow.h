@@ -83,6 +83,8 @@ private:
     void readGlove(const QDomElement& element);
     void readMirror(const QDomElement& element);
     void showHandVisible(bool visible);
+    // The side panel's entry i stands for hand ID i.
+    unsigned long selectedHandID() const;
     // Milliseconds to wait before a view preset, from the delay spin box.
     int viewPresetDelay() const;
 

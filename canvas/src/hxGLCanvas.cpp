@@ -12,6 +12,15 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+namespace {
+
+// The origin's dotted lines are the axes times this factor. Lines a
+// thousand axes long already leave a view of any depth the canvas is built
+// with; longer ones only overflow what GL's single precision can take.
+const double maximumDottedLinesFactor = 1000.0;
+
+} // namespace
+
 hxGLCanvas::hxGLCanvas(QWidget* parent, double scale)
   : QOpenGLWidget(parent),
     lastMousePos(0, 0),
@@ -187,7 +196,7 @@ bool hxGLCanvas::readXMLSettings(const QDomElement& element)
     double factor = 0.0;
     if (hxPreferenceFormat::parseReal(element.attribute(QStringLiteral("DOTTED_FACTOR"), QStringLiteral("10")),
                                       &factor))
-      originCS.setDottedLinesFactor(factor);
+      originCS.setDottedLinesFactor(qBound(0.0, factor, maximumDottedLinesFactor));
   } else {
     return false;
   }

@@ -54,6 +54,12 @@ void hxGLCanvasSettingsTest::readsMarkerAndOriginElements_data()
                                    << true << true << true << true << 3.0;
   QTest::newRow("factor not a number") << R"(<ORIGIN SHOW="yes" DOTTED="yes" DOTTED_FACTOR="nan"/>)"
                                        << true << true << true << true << 3.0;
+  QTest::newRow("factor too large to draw") << R"(<ORIGIN SHOW="yes" DOTTED="yes" DOTTED_FACTOR="1e308"/>)"
+                                           << true << true << true << true << 1000.0;
+  QTest::newRow("largest factor") << R"(<ORIGIN SHOW="yes" DOTTED="yes" DOTTED_FACTOR="1000"/>)"
+                                  << true << true << true << true << 1000.0;
+  QTest::newRow("negative factor") << R"(<ORIGIN SHOW="yes" DOTTED="yes" DOTTED_FACTOR="-2.5"/>)"
+                                   << true << true << true << true << 0.0;
   QTest::newRow("other element") << R"(<WINDOW SHOW="no"/>)" << false << true << true << true << 3.0;
   QTest::newRow("tag in lower case") << R"(<origin SHOW="no"/>)" << false << true << true << true << 3.0;
 }

@@ -73,17 +73,23 @@ std::istream& operator>>(std::istream& in, hxQuaternion& q);
 
 inline hxQuaternion& hxQuaternion::normalize()
 {
-    const double n = std::sqrt(x * x + y * y + z * z + w * w);
-    if (std::fabs(n) < hxTolerance) {
-        x = y = z = 0.0;
-        w = 1.0;
-        return *this;
-    }
-    const double inverse = 1.0 / n;
-    x *= inverse;
-    y *= inverse;
-    z *= inverse;
-    w *= inverse;
+    // The squares of components beyond about 1e154 would overflow: the
+    // length is taken of the quaternion divided by its largest component,
+    // a length from 1 to 2.
+    const double largest = std::fmax(std::fmax(std::fabs(x), std::fabs(y)), std::fmax(std::fabs(z), std::fabs(w)));
+    if (largest == 0.0)
+        return *this = hxQuaternion();
+    x /= largest;
+    y /= largest;
+    z /= largest;
+    w /= largest;
+    const double scaledLength = std::sqrt(x * x + y * y + z * z + w * w);
+    if (largest * scaledLength < hxTolerance)
+        return *this = hxQuaternion();
+    x /= scaledLength;
+    y /= scaledLength;
+    z /= scaledLength;
+    w /= scaledLength;
     return *this;
 }
 

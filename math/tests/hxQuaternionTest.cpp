@@ -1,5 +1,7 @@
 #include "mathTestSupport.h"
 
+#include <limits>
+
 Q_DECLARE_METATYPE(hxMatrix)
 Q_DECLARE_METATYPE(hxQuaternion)
 Q_DECLARE_METATYPE(hxVector)
@@ -306,6 +308,12 @@ void hxQuaternionTest::normalize_data()
     QTest::newRow("short but above the tolerance") << hxQuaternion(0, 2e-7, 0, 0) << hxQuaternion(0, 1, 0, 0);
     QTest::newRow("below the tolerance gives identity") << hxQuaternion(1e-8, 0, -1e-8, 0) << hxQuaternion();
     QTest::newRow("zero gives identity") << hxQuaternion(0, 0, 0, 0) << hxQuaternion();
+    // The sum of squares of these overflows: they are no zero quaternion.
+    QTest::newRow("very large") << hxQuaternion(1e200, 1e200, 1e200, 1e200) << hxQuaternion(0.5, 0.5, 0.5, 0.5);
+    QTest::newRow("largest finite")
+        << hxQuaternion(0, -std::numeric_limits<double>::max(), 0, std::numeric_limits<double>::max())
+        << hxQuaternion(0, -M_SQRT1_2, 0, M_SQRT1_2);
+    QTest::newRow("very small above the tolerance") << hxQuaternion(0, 0, 3e-7, 4e-7) << hxQuaternion(0, 0, 0.6, 0.8);
 }
 
 void hxQuaternionTest::normalize()

@@ -45,12 +45,12 @@ clxTipSpheres hand(const QVector<hxVector>& centres, double radius = 8.0)
 struct Tick
 {
     bool visible;
-    int handID;
+    unsigned long handID;
     int fingerCount;
     QVector<float> strengths;
 };
 
-Tick seen(int handID, const QVector<float>& strengths)
+Tick seen(unsigned long handID, const QVector<float>& strengths)
 {
     return Tick{true, handID, strengths.size(), strengths};
 }
@@ -60,7 +60,7 @@ Tick lost()
     return Tick{false, 0, 0, {}};
 }
 
-clxFeedbackVector told(int handID, const QVector<QPair<int, double> >& fingers)
+clxFeedbackVector told(unsigned long handID, const QVector<QPair<int, double> >& fingers)
 {
     clxFeedbackVector vector;
     for (const auto& finger : fingers)
@@ -92,6 +92,8 @@ private slots:
     void pick_data();
     void pick();
     void intersectionVolumeMatchesCellByCell();
+    void intersectionVolumeOfUnusableBoxes_data();
+    void intersectionVolumeOfUnusableBoxes();
     void feedback_data();
     void feedback();
 };
@@ -186,9 +188,10 @@ void tst_clxContact::boxPenetration_data()
     QTest::newRow("33 out, touching") << hxVector(0, 0, 33) << 8.0 << 0.0 << 0.0f;
     QTest::newRow("far out") << hxVector(0, 80, 0) << 8.0 << 0.0 << 0.0f;
     QTest::newRow("point tip") << hxVector(0, 0, 0) << 0.0 << 0.0 << 0.0f;
-    QTest::newRow("centre not a number") << hxVector(0, 0, notANumber) << 8.0 << notANumber << 0.0f;
+    QTest::newRow("centre not a number") << hxVector(0, 0, notANumber) << 8.0 << 0.0 << 0.0f;
     QTest::newRow("centre infinite") << hxVector(infinite, 0, 0) << 8.0 << 0.0 << 0.0f;
-    QTest::newRow("radius infinite") << hxVector(0, 0, 0) << infinite << 125000.0 << 0.0f;
+    QTest::newRow("radius infinite") << hxVector(0, 0, 0) << infinite << 0.0 << 0.0f;
+    QTest::newRow("radius not a number") << hxVector(0, 0, 0) << notANumber << 0.0 << 0.0f;
 }
 
 void tst_clxContact::boxPenetration()
@@ -198,10 +201,7 @@ void tst_clxContact::boxPenetration()
     QFETCH(double, volume);
     QFETCH(float, strength);
 
-    // The volume of a centre that is not a number is the grid's own business
-    // (it falls inside no cell and outside none); the strength is not.
-    if (!std::isnan(volume))
-        COMPARE_EXACT(clxContact::getIntersectionVolume(hxVector(-25), hxVector(25), tip, tipRadius), volume);
+    COMPARE_EXACT(clxContact::getIntersectionVolume(hxVector(-25), hxVector(25), tip, tipRadius), volume);
     float strengths[5];
     clxContact::getBoxStrengths(hand({tip}, tipRadius), 0.0, 50.0, 50.0, 50.0, strengths);
     COMPARE_EXACT(strengths[0], strength);
@@ -333,6 +333,25 @@ void tst_clxContact::intersectionVolumeMatchesCellByCell()
     QVERIFY(zeroExtent > 500);
     QVERIFY(covered > 500);
     QVERIFY(partial > 2000);
+}
+
+// Boxes whose cells cannot be measured: with a tip inside them, nothing.
+void tst_clxContact::intersectionVolumeOfUnusableBoxes_data()
+{
+    QTest::addColumn<hxVector>("boxMin");
+    QTest::addColumn<hxVector>("boxMax");
+
+    const double largest = std::numeric_limits<double>::max();
+    QTest::newRow("extent overflows") << hxVector(-largest, -25, -25) << hxVector(largest, 25, 25);
+    QTest::newRow("extent overflows on every axis") << hxVector(-1e308) << hxVector(1e308);
+    QTest::newRow("bound infinite") << hxVector(-25, -25, -infinite) << hxVector(25);
+}
+
+void tst_clxContact::intersectionVolumeOfUnusableBoxes()
+{
+    QFETCH(hxVector, boxMin);
+    QFETCH(hxVector, boxMax);
+    COMPARE_EXACT(clxContact::getIntersectionVolume(boxMin, boxMax, hxVector(0, 0, 0), 8.0), 0.0);
 }
 
 void tst_clxContact::feedback_data()

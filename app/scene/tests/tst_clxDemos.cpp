@@ -18,23 +18,23 @@ Q_DECLARE_METATYPE(hxMatrix)
 
 namespace {
 
-using Feedback = QVector<QPair<QPair<int, int>, double> >;
+using Feedback = QVector<QPair<QPair<unsigned long, int>, double> >;
 
 const unsigned long handID = 3;
 const double tipRadius = 8.0;
 
 // One element of a feedback vector: what the test's hand's finger is told.
-QPair<QPair<int, int>, double> told(int finger, double strength)
+QPair<QPair<unsigned long, int>, double> told(int finger, double strength)
 {
-    return qMakePair(qMakePair(int(handID), finger), strength);
+    return qMakePair(qMakePair(handID, finger), strength);
 }
 
 // A hand whose finger tips all lie far from the objects; each test moves
 // the tips it needs.
-hxNVTestServer::Hand handAt(const hxMatrix& pose, int side = 1)
+hxNVTestServer::Hand handAt(const hxMatrix& pose, int side = 1, unsigned long id = handID)
 {
     hxNVTestServer::Hand hand;
-    hand.id = handID;
+    hand.id = id;
     hand.side = side;
     hand.position = pose.getColumn(3);
     hand.rotation = pose;
@@ -117,6 +117,7 @@ private slots:
     void init();
     void cleanup();
 
+    void feedbackReportsChangedFingersOnly_data();
     void feedbackReportsChangedFingersOnly();
     void demoStartSendsNothing();
     void stoppingTellsEveryDrivenFingerZero_data();
@@ -156,7 +157,7 @@ void clxDemosTest::init()
     canvas.reset(new clxGLCanvas(nullptr));
     canvas->resize(400, 400);
     canvas->setNorvaServer(server->norva());
-    canvas->setHandID(int(handID));
+    canvas->setHandID(handID);
     canvas->show();
     QVERIFY(QTest::qWaitForWindowExposed(canvas.get()));
     QVERIFY(server->goOnline());
@@ -192,25 +193,37 @@ hxNVTestServer::Hand clxDemosTest::placeInOpenHand(const hxMatrix& handPose)
     return hand;
 }
 
+// Hand IDs are the tracking server's unsigned numbers, every bit of them.
+void clxDemosTest::feedbackReportsChangedFingersOnly_data()
+{
+    QTest::addColumn<unsigned long>("id");
+    QTest::newRow("hand 3") << handID;
+    QTest::newRow("hand 2^31") << 2147483648UL;
+    QTest::newRow("hand 2^32 - 1") << 4294967295UL;
+}
+
 // Sphere of radius 25 at the origin, a hand frame equal to the room's: tip
 // centre 30 from the centre gives 0.19, 29.8 gives 0.20.
 void clxDemosTest::feedbackReportsChangedFingersOnly()
 {
+    QFETCH(unsigned long, id);
+    canvas->setHandID(id);
     canvas->setDemo2ObjectShape(1);
     canvas->startDemo(DEMO_VIRTUAL_OBJECT);
     QSignalSpy spy(canvas.get(), &clxGLCanvas::feedback);
-    hxNVTestServer::Hand hand = handAt(hxMatrix::getIdentityMatrix());
+    hxNVTestServer::Hand hand = handAt(hxMatrix::getIdentityMatrix(), 1, id);
     const hxVector far = hand.fingers[1].tipPosition;
+    const auto pair = [id](int finger, double strength) { return qMakePair(qMakePair(id, finger), strength); };
 
     hand.fingers[1].tipPosition = hxVector(30.0, 0.0, 0.0);
     show({hand});
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.19f)}));
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({pair(1, 0.19f)}));
 
     hand.fingers[1].tipPosition = hxVector(29.8, 0.0, 0.0);
     show({hand});
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.2f)}));
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({pair(1, 0.2f)}));
 
     show({hand});
     QTest::qWait(20);
@@ -219,17 +232,17 @@ void clxDemosTest::feedbackReportsChangedFingersOnly()
     hand.fingers[1].tipPosition = far;
     show({hand});
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.0)}));
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({pair(1, 0.0)}));
 
     hand.fingers[1].tipPosition = hxVector(30.0, 0.0, 0.0);
     hand.fingers[3].tipPosition = hxVector(0.0, -30.0, 0.0);
     show({hand});
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.19f), told(3, 0.19f)}));
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({pair(1, 0.19f), pair(3, 0.19f)}));
 
     show({});
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.0), told(3, 0.0)}));
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({pair(1, 0.0), pair(3, 0.0)}));
     show({});
     QTest::qWait(20);
     QCOMPARE(spy.count(), 0);
@@ -527,24 +540,43 @@ void clxDemosTest::realObjectFollowsItsBody()
 void clxDemosTest::mirrorFrameFollowsTheHand_data()
 {
     QTest::addColumn<int>("side");
-    QTest::addColumn<hxMatrix>("rotation");
+    QTest::addColumn<hxMatrix>("handRotation");
 
+    // Turned about two axes: a half turn about the room's x axis instead of
+    // the hand's own gives another frame.
+    const hxMatrix turned = hxMatrix().rotationZ(30.0) * hxMatrix().rotationY(50.0);
     QTest::newRow("left hand") << 0 << hxMatrix::getIdentityMatrix();
-    QTest::newRow("right hand") << 1 << hxMatrix().rotationX(180.0);
+    QTest::newRow("right hand") << 1 << hxMatrix::getIdentityMatrix();
+    QTest::newRow("left hand turned") << 0 << turned;
+    QTest::newRow("right hand turned") << 1 << turned;
 }
 
 void clxDemosTest::mirrorFrameFollowsTheHand()
 {
     QFETCH(int, side);
-    QFETCH(hxMatrix, rotation);
+    QFETCH(hxMatrix, handRotation);
 
-    show({handAt(pose(hxMatrix::getIdentityMatrix(), hxVector(100.0, 200.0, 300.0)), side)});
+    show({handAt(pose(handRotation, hxVector(100.0, 200.0, 300.0)), side)});
     canvas->setDemo1MirrorPlane();
 
-    QVERIFY(near(canvas->getMirrorMatrix(), pose(rotation, hxVector(100.0, 200.0, 150.0))));
+    // Parallel to the palm, 150 mm below the hand along the room's z axis. A
+    // right hand's mirror is the hand frame turned half about its own x
+    // axis: its y axis and its normal point against the hand's.
+    const double turn = side == 1 ? -1.0 : 1.0;
+    hxMatrix mirror;
+    mirror.setColumn(0, handRotation.getColumn(0), 0.0);
+    mirror.setColumn(1, handRotation.getColumn(1) * turn, 0.0);
+    mirror.setColumn(2, handRotation.getColumn(2) * turn, 0.0);
+    mirror.setColumn(3, hxVector(), 1.0);
+    QVERIFY(near(canvas->getMirrorMatrix(), pose(mirror, hxVector(100.0, 200.0, 150.0))));
     hxMatrix inverse;
     canvas->getMirrorMatrix().fastInvert(inverse);
     QCOMPARE(inverse * canvas->getMirrorMatrix(), hxMatrix::getIdentityMatrix());
+
+    // The view faces the mirror from 400 mm: the mirror's normal points at
+    // the viewer and its x axis up the screen.
+    QVERIFY(near(canvas->getViewOrientation().toMatrix() * mirror, hxMatrix().rotationZ(90.0)));
+    QCOMPARE(canvas->getViewPosition(), hxVector(0.0, 0.0, -400.0));
 }
 
 void clxDemosTest::mirrorPlaneNeedsTheHand()

@@ -90,6 +90,7 @@ private slots:
     void viewPresetsTurnByTheHandsSide();
     void viewPresetsCentreThePalm_data();
     void viewPresetsCentreThePalm();
+    void everyTrackedHandIsDrawn_data();
     void everyTrackedHandIsDrawn();
     void pictureFollowsAMovingHand();
     void unchangedSceneIsNotRepainted();
@@ -199,13 +200,24 @@ void clxGLCanvasTest::viewPresetsCentreThePalm()
     QCOMPARE(canvas->eyeOf(hand.getPalmCenter()), hxVector(0.0, 0.0, -400.0));
 }
 
+// Hand IDs are the tracking server's unsigned numbers, every bit of them.
+void clxGLCanvasTest::everyTrackedHandIsDrawn_data()
+{
+    QTest::addColumn<unsigned long>("upperID");
+    QTest::addColumn<unsigned long>("lowerID");
+    QTest::newRow("hands 0 and 1") << 0UL << 1UL;
+    QTest::newRow("hands 2^31 and 2^32 - 1") << 2147483648UL << 4294967295UL;
+}
+
 void clxGLCanvasTest::everyTrackedHandIsDrawn()
 {
+    QFETCH(unsigned long, upperID);
+    QFETCH(unsigned long, lowerID);
     hxNVTestServer::Hand upper = flatHand();
-    upper.id = 0;
+    upper.id = upperID;
     upper.position = hxVector(-50.0, 150.0, 0.0);
     hxNVTestServer::Hand lower = flatHand();
-    lower.id = 1;
+    lower.id = lowerID;
     lower.position = hxVector(-50.0, -200.0, 0.0);
     show({upper, lower});
     canvas->setHandID(7);

@@ -128,7 +128,7 @@ void tst_clxHandKinematics::poseAndSide()
     show({left, right});
 
     hand->setID(3);
-    QCOMPARE(hand->getHandId(), 3);
+    QCOMPARE(hand->getHandId(), 3UL);
     QVERIFY(hand->isVisible());
     QVERIFY(hand->isLeft());
     QVERIFY(!hand->isRight());
@@ -384,7 +384,7 @@ void tst_clxHandKinematics::unknownHand()
     show(flatHand());
     hand->setID(7);
 
-    QCOMPARE(hand->getHandId(), 7);
+    QCOMPARE(hand->getHandId(), 7UL);
     QVERIFY(!hand->isVisible());
     QVERIFY(!hand->isRight());
     QVERIFY(!hand->isLeft());

@@ -26,7 +26,7 @@ FeedbackVector oversized()
 {
     FeedbackVector result;
     for (int i = 0; i < 5000; ++i)
-        result.append(qMakePair(qMakePair(0, 1), 0.37));
+        result.append(qMakePair(qMakePair(0UL, 1), 0.37));
     return result;
 }
 
@@ -106,6 +106,8 @@ void tst_tactileFeedback::commandBytes_data()
                                  << QByteArray("tfb 1 [12 4 0.05 1e-05]\0", 24);
     QTest::newRow("five fingers") << vectorOf({{1, 0, 0.01}, {1, 1, 0.1}, {1, 2, 0.5}, {1, 3, 0.99}, {1, 4, 1.0}}) << 0.0
                                   << QByteArray("tfb 5 [1 0 0.01 0] [1 1 0.1 0] [1 2 0.5 0] [1 3 0.99 0] [1 4 1 0]\0", 66);
+    QTest::newRow("hand IDs of 2^31 and above") << vectorOf({{2147483648UL, 0, 1.0}, {4294967295UL, 1, 0.5}}) << 0.5
+                                                << QByteArray("tfb 2 [2147483648 0 1 0.5] [4294967295 1 0.5 0.5]\0", 50);
 
     // Whatever the callers pass, the controller is told strengths from 0 to
     // 1 only: above 1 is 1, below 0 is 0, and what is no number stops the
@@ -366,7 +368,7 @@ void tst_tactileFeedback::failedSendsShowOneBoxAtATime()
 void tst_tactileFeedback::announcesEveryVectorAndCountsWhatWasSent()
 {
     // The signal names the type in full.
-    qRegisterMetaType<FeedbackVector>("QVector<QPair<QPair<int,int>,double> >");
+    qRegisterMetaType<FeedbackVector>("QVector<QPair<QPair<ulong,int>,double> >");
     QSignalSpy handled(m_sender, &tactileFeedback::feedbackHandled);
     const FeedbackVector vector = vectorOf({{2, 0, 0.25}, {2, 3, 1.0}});
 

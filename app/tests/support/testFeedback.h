@@ -9,9 +9,9 @@
 
 // Feedback vectors written as lists of (hand ID, finger, strength) in tests
 // of the tactile feedback sender.
-using FeedbackVector = QVector<QPair<QPair<int, int>, double> >;
+using FeedbackVector = QVector<QPair<QPair<unsigned long, int>, double> >;
 
-inline FeedbackVector vectorOf(std::initializer_list<std::tuple<int, int, double> > elements)
+inline FeedbackVector vectorOf(std::initializer_list<std::tuple<unsigned long, int, double> > elements)
 {
     FeedbackVector result;
     for (const auto& e : elements)

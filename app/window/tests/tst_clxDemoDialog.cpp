@@ -593,17 +593,18 @@ void clxDemoDialogTest::readingSendsWhatTheEditorsHold()
 
     QDomDocument document;
     QVERIFY(dialog->readXMLSettings(
-        parse(document, R"(<DEMO2 SHAPE="Sphere" BOX_SIZE="1500 -2 40" SPHERE_RADIUS="-1"/>)")));
+        parse(document, R"(<DEMO2 TOLERANCE="12.3456" SHAPE="Sphere" BOX_SIZE="1500 -2 40.004" SPHERE_RADIUS="25.126"/>)")));
     QVERIFY(dialog->readXMLSettings(parse(document, R"(<DEMO3 BOX_BODY_ID="5" SPHERE_RADIUS="2000"/>)")));
 
     QCOMPARE(tolerance.count(), 1);
-    QCOMPARE(tolerance.at(0).at(0).toDouble(), 10.0);
+    QCOMPARE(tolerance.at(0).at(0).toDouble(), 12.35);
     QCOMPARE(shape.count(), 1);
     QCOMPARE(shape.at(0).at(0).toInt(), 1);
     QCOMPARE(box.count(), 1);
     QCOMPARE(box.at(0), triple(999, 0, 40));
     QCOMPARE(radius.count(), 1);
-    QCOMPARE(radius.at(0).at(0).toDouble(), 0.0);
+    QCOMPARE(radius.at(0).at(0).toDouble(), 25.13);
+    QCOMPARE(controls->virtualRadius->value(), 25.13);
     QCOMPARE(realRadius.count(), 1);
     QCOMPARE(realRadius.at(0).at(0).toDouble(), 999.0);
     QCOMPARE(boxID.count(), 1);

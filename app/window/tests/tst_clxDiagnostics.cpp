@@ -11,6 +11,7 @@
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
 #include "tactileFeedback.h"
+#include "testFeedback.h"
 #include "testWindow.h"
 
 #include <QComboBox>
@@ -28,7 +29,6 @@
 
 namespace {
 
-using FeedbackVector = QVector<QPair<QPair<int, int>, double> >;
 using Strengths = std::array<double, 5>;
 
 // Frames and commands are sent every 25 ms: 40 per second, when the event
@@ -52,14 +52,6 @@ QVector<quint32> frameRange(quint32 first, quint32 last)
     for (quint32 frame = first; frame <= last; ++frame)
         frames.append(frame);
     return frames;
-}
-
-FeedbackVector vectorOf(std::initializer_list<std::tuple<int, int, double> > elements)
-{
-    FeedbackVector result;
-    for (const auto& e : elements)
-        result.append(qMakePair(qMakePair(std::get<0>(e), std::get<1>(e)), std::get<2>(e)));
-    return result;
 }
 
 int figure(const QString& text, const QString& unit)

@@ -1,7 +1,8 @@
 // The preferences file as the main window reads and writes it, with real
 // windows and real files in a settings directory of its own: what a first
 // run writes, what hand-written elements restore, a round trip of every
-// stored setting, and saves that fail without harming the previous file.
+// stored setting, files refused before parsing, and saves that fail without
+// harming the previous file.
 
 #include "clxGLCanvas.h"
 #include "clxPreferencesFile.h"
@@ -22,13 +23,18 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
 #include <csignal>
 #include <memory>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using Attributes = QMap<QString, QString>;
@@ -94,6 +100,40 @@ hxMatrix mirrorOf(const hxQuaternion& handOrientation, bool rightHand)
     return mirror;
 }
 
+// A preferences file of exactly the given size that selects hand 7, padded
+// with white space inside the root.
+QByteArray paddedTo(qint64 size)
+{
+    const QByteArray head = R"(<CHIROLUX><GLOVE ID="7"/>)";
+    const QByteArray tail = "</CHIROLUX>";
+    return head + QByteArray(int(size) - head.size() - tail.size(), ' ') + tail;
+}
+
+// Nested once per level, in tags as short as they come.
+QByteArray nested(int depth)
+{
+    return "<CHIROLUX>" + QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth) + "</CHIROLUX>";
+}
+
+// The user a superuser's child process becomes to meet the permissions of
+// the file system, found before the fork: looking a user up after it could
+// wait for a lock that another thread of this process held.
+struct Unprivileged
+{
+    uid_t uid = 65534;
+    gid_t gid = 65534;
+
+    Unprivileged()
+    {
+        if (const passwd* nobody = getpwnam("nobody")) {
+            uid = nobody->pw_uid;
+            gid = nobody->pw_gid;
+        }
+    }
+
+    bool become() const { return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0; }
+};
+
 } // namespace
 
 class clxPreferencesTest : public QObject
@@ -123,6 +163,10 @@ private slots:
     void everySettingSurvivesARestart();
     void mirrorSurvivesARestart_data();
     void mirrorSurvivesARestart();
+    void refusedFileIsKeptAside_data();
+    void refusedFileIsKeptAside();
+    void fileOfTheLargestSizeIsRead();
+    void earlierRefusedFilesAreNeverReplaced();
     void failedSaveKeepsThePreviousFile_data();
     void failedSaveKeepsThePreviousFile();
     void noSettingsLocationWritesNothing();
@@ -155,8 +199,6 @@ void clxPreferencesTest::init()
 
 void clxPreferencesTest::cleanup()
 {
-    QFile::setPermissions(settingsDirectory + QStringLiteral("/config"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir(settingsDirectory).removeRecursively();
 }
 
@@ -268,6 +310,15 @@ void clxPreferencesTest::restoredElementsAreSavedAgain_data()
     QTest::newRow("mirror orientation not normalised")
         << R"(<DEMO1 MIRROR_ORIENTATION="0 0 2 2" MIRROR_POSITION="-5 0.5 1e3"/>)" << "DEMO1"
         << Attributes{{"MIRROR_ORIENTATION", "0 0 0.707107 0.707107"}, {"MIRROR_POSITION", "-5 0.5 1000"}};
+    QTest::newRow("mirror farther out than the view reaches")
+        << R"(<DEMO1 MIRROR_POSITION="1e308 -1e308 1e308"/>)" << "DEMO1"
+        << Attributes{{"MIRROR_ORIENTATION", "0 0 0 1"}, {"MIRROR_POSITION", "10000 -10000 10000"}};
+    QTest::newRow("mirror orientation of very large numbers")
+        << R"(<DEMO1 MIRROR_ORIENTATION="1e200 1e200 1e200 1e200" MIRROR_POSITION="1 2 3"/>)" << "DEMO1"
+        << Attributes{{"MIRROR_ORIENTATION", "0.5 0.5 0.5 0.5"}, {"MIRROR_POSITION", "1 2 3"}};
+    QTest::newRow("dotted lines too long to draw")
+        << R"(<ORIGIN SHOW="yes" DOTTED="yes" DOTTED_FACTOR="1e308"/>)" << "ORIGIN"
+        << Attributes{{"SHOW", "yes"}, {"DOTTED", "yes"}, {"DOTTED_FACTOR", "1000"}};
     QTest::newRow("unknown elements and text")
         << R"(<FUTURE A="1"/>text<!-- note --><GLOVE ID="4"/>)" << "GLOVE"
         << Attributes{{"ID", "4"}, {"SETVIEW_DELAY", "2"}};
@@ -451,6 +502,66 @@ void clxPreferencesTest::mirrorSurvivesARestart()
     }
 }
 
+void clxPreferencesTest::refusedFileIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("50 000 levels deep") << nested(50000);
+    QTest::newRow("one level deeper than the format") << QByteArray(R"(<CHIROLUX><GLOVE ID="7"><SHOW_CS/></GLOVE></CHIROLUX>)");
+    QTest::newRow("one byte too large") << paddedTo(clxPreferencesFile::maximumSize + 1);
+    QTest::newRow("document type with an entity")
+        << QByteArray(R"(<!DOCTYPE CHIROLUX [<!ENTITY seven "7">]><CHIROLUX><GLOVE ID="&seven;"/></CHIROLUX>)");
+}
+
+// Such a file could stall or crash every start: the window opens with the
+// defaults, says so, and keeps the file aside, where saving leaves it alone.
+void clxPreferencesTest::refusedFileIsKeptAside()
+{
+    QFETCH(QByteArray, text);
+    writeCurrent(text);
+    std::unique_ptr<clxWindow> window = openWindow();
+    QCOMPARE(child<QComboBox>(window.get(), "handIDComboBox")->currentIndex(), 0);
+    const QString kept = currentPath() + QStringLiteral(".bad");
+    QVERIFY2(window->statusBar()->currentMessage().contains(QStringLiteral(" current-preferences.xml.bad.")),
+             qPrintable(window->statusBar()->currentMessage()));
+    QVERIFY(!QFile::exists(currentPath()));
+
+    QDomDocument saved;
+    QVERIFY(closeAndRead(window.get(), &saved));
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), text);
+}
+
+void clxPreferencesTest::fileOfTheLargestSizeIsRead()
+{
+    writeCurrent(paddedTo(clxPreferencesFile::maximumSize));
+    std::unique_ptr<clxWindow> window = openWindow();
+    QCOMPARE(child<QComboBox>(window.get(), "handIDComboBox")->currentText(), QStringLiteral("7"));
+    QVERIFY(window->statusBar()->currentMessage().isEmpty());
+    QCOMPARE(QDir(settingsDirectory + QStringLiteral("/config")).entryList(QDir::Files),
+             QStringList{"current-preferences.xml"});
+}
+
+void clxPreferencesTest::earlierRefusedFilesAreNeverReplaced()
+{
+    writeCurrent(nested(3));
+    for (const char* suffix : {".bad", ".1.bad"}) {
+        QFile earlier(currentPath() + QLatin1String(suffix));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write(suffix);
+    }
+
+    std::unique_ptr<clxWindow> window = openWindow();
+    QVERIFY2(window->statusBar()->currentMessage().contains(QStringLiteral(" current-preferences.xml.2.bad.")),
+             qPrintable(window->statusBar()->currentMessage()));
+    const QMap<QString, QByteArray> files{{".bad", ".bad"}, {".1.bad", ".1.bad"}, {".2.bad", nested(3)}};
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        QFile file(currentPath() + it.key());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), it.value());
+    }
+}
+
 void clxPreferencesTest::failedSaveKeepsThePreviousFile_data()
 {
     QTest::addColumn<QString>("failure");
@@ -458,35 +569,72 @@ void clxPreferencesTest::failedSaveKeepsThePreviousFile_data()
     QTest::newRow("directory not writable") << "directory not writable";
 }
 
-// The old file stays byte for byte. A full disk is a file size limit, which
-// binds every user; permissions do not bind the superuser.
+// The old file stays byte for byte, although it could be written in place:
+// only replacing it whole is allowed. The save runs in a child process that
+// meets the failure: a full disk as a file size limit, and a directory it may
+// not write to as a user other than the superuser, who may write into any
+// directory. A superuser's child becomes the unprivileged user "nobody".
 void clxPreferencesTest::failedSaveKeepsThePreviousFile()
 {
     QFETCH(QString, failure);
+    // Below the system's temporary folder, which every user may enter.
+    QTemporaryDir settings;
+    QVERIFY(settings.isValid());
+    const QString config = settings.path() + QStringLiteral("/config");
+    const QString path = clxPreferencesFile::currentPath(settings.path());
+    QVERIFY(QDir().mkpath(config));
     const QByteArray previous =
         R"(<CHIROLUX><GLOVE ID="5" SETVIEW_DELAY="1.5"/><SHOW_CS DEMO="no" HAND="yes" FINGERS="no"/></CHIROLUX>)";
-    writeCurrent(previous);
-    std::unique_ptr<clxWindow> window = openWindow();
-    child<QComboBox>(window.get(), "handIDComboBox")->setCurrentIndex(9);
-
-    const QString config = settingsDirectory + QStringLiteral("/config");
-    rlimit limit{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit unlimited = limit;
-    if (failure == QLatin1String("disk full")) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        limit.rlim_cur = 64;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    } else {
-        if (geteuid() == 0)
-            QSKIP("the superuser writes into any directory");
-        QVERIFY(QFile::setPermissions(config, QFile::ReadOwner | QFile::ExeOwner));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(previous), qint64(previous.size()));
     }
-    window->close();
-    setrlimit(RLIMIT_FSIZE, &unlimited);
-    std::signal(SIGXFSZ, SIG_DFL);
+    const QFile::Permissions enter = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                     | QFile::ReadOther | QFile::ExeOther;
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                        | QFile::ReadOther | QFile::WriteOther;
+    QVERIFY(QFile::setPermissions(settings.path(), enter | QFile::WriteOwner));
+    QVERIFY(QFile::setPermissions(path, everyone));
+    const bool unwritable = failure == QLatin1String("directory not writable");
+    QVERIFY(QFile::setPermissions(config, unwritable ? enter : enter | QFile::WriteOwner));
 
-    QFile file(currentPath());
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("CHIROLUX"));
+    document.appendChild(root);
+    QDomElement glove = document.createElement(QStringLiteral("GLOVE"));
+    glove.setAttribute(QStringLiteral("ID"), QStringLiteral("10"));
+    glove.setAttribute(QStringLiteral("SETVIEW_DELAY"), QStringLiteral("0.5"));
+    root.appendChild(glove);
+    root.appendChild(document.createElement(QStringLiteral("SHOW_CS")));
+    const Unprivileged nobody;
+
+    const pid_t child = fork();
+    if (child == 0) {
+        // Whatever happens here, the child ends soon and never returns into
+        // the test.
+        alarm(20);
+        if (unwritable) {
+            if (geteuid() == 0 && !nobody.become())
+                _exit(3);
+        } else {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{64, 64};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(3);
+        }
+        _exit(clxPreferencesFile::write(document, settings.path()) ? 1 : 0);
+    }
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QFile::setPermissions(config, enter | QFile::WriteOwner);
+    QVERIFY2(WIFEXITED(status), "the saving child did not end by itself");
+    if (WEXITSTATUS(status) == 3)
+        QSKIP("the child process could not be given the failure here");
+    QCOMPARE(WEXITSTATUS(status), 0);
+
+    QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), previous);
     QCOMPARE(QDir(config).entryList(QDir::Files | QDir::Hidden), QStringList{"current-preferences.xml"});

@@ -379,12 +379,12 @@ void clxWindowTest::handEntryHandsItsIDToTheCanvas()
     QCOMPARE(handID->itemText(19), QString("20"));
 
     handID->setCurrentIndex(handID->findText("3"));
-    QCOMPARE(selected->getHandId(), 2);
+    QCOMPARE(selected->getHandId(), 2UL);
 
     // Going online hands the current entry over again.
     selected->setID(7);
     QVERIFY(goOnline());
-    QCOMPARE(selected->getHandId(), 2);
+    QCOMPARE(selected->getHandId(), 2UL);
 }
 
 void clxWindowTest::fullScreenTwiceRestoresThePanel()

@@ -45,7 +45,7 @@ QString simTactileCommand::check(const QByteArray& datagram, simTactileCommand* 
                 .arg(command->groups.size() + 1);
         Group item;
         bool ok[4] = {false, false, false, false};
-        item.hand = g.captured(1).toInt(&ok[0]);
+        item.hand = g.captured(1).toLongLong(&ok[0]);
         item.finger = g.captured(2).toInt(&ok[1]);
         item.strength = g.captured(3).toDouble(&ok[2]);
         item.globalStrength = g.captured(4).toDouble(&ok[3]);

@@ -15,7 +15,9 @@ struct simTactileCommand
 {
     struct Group
     {
-        int hand = 0;
+        // Wide enough for every unsigned hand ID of the tracking server,
+        // and signed, so that a negative one can be told.
+        qint64 hand = 0;
         int finger = 0;
         double strength = 0.0;
         double globalStrength = 0.0;

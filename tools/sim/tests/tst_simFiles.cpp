@@ -121,6 +121,7 @@ void tst_simFiles::tactileCommandIsChecked_data()
     QTest::newRow("one finger") << z("tfb 1 [3 0 1 0.5]") << QString();
     QTest::newRow("two fingers") << z("tfb 2 [0 1 0.37 0.8] [0 2 0 0.8]") << QString();
     QTest::newRow("exponent notation") << z("tfb 1 [0 4 1e-02 1]") << QString();
+    QTest::newRow("hand IDs of 2^31 and above") << z("tfb 2 [2147483648 0 1 0.5] [4294967295 1 0.5 0.5]") << QString();
     QTest::newRow("five fingers") << z("tfb 5 [1 0 0.01 0] [1 1 0.2 0] [1 2 0.33 0] [1 3 0.99 0] [1 4 1 0]") << QString();
     QTest::newRow("empty") << QByteArray() << "empty datagram";
     QTest::newRow("no zero byte") << QByteArray("tfb 1 [3 0 1 0.5]") << "no terminating zero byte";
@@ -154,14 +155,15 @@ void tst_simFiles::tactileCommandIsChecked()
 void tst_simFiles::wellFormedCommandIsParsed()
 {
     simTactileCommand command;
-    QCOMPARE(simTactileCommand::check(QByteArray("tfb 2 [0 1 0.37 0.8] [4 3 0 0.8]") + '\0', &command), QString());
-    QCOMPARE(command.text, QStringLiteral("tfb 2 [0 1 0.37 0.8] [4 3 0 0.8]"));
+    QCOMPARE(simTactileCommand::check(QByteArray("tfb 2 [0 1 0.37 0.8] [4294967295 3 0 0.8]") + '\0', &command),
+             QString());
+    QCOMPARE(command.text, QStringLiteral("tfb 2 [0 1 0.37 0.8] [4294967295 3 0 0.8]"));
     QCOMPARE(command.groups.size(), 2);
-    QCOMPARE(command.groups[0].hand, 0);
+    QCOMPARE(command.groups[0].hand, qint64(0));
     QCOMPARE(command.groups[0].finger, 1);
     QCOMPARE(command.groups[0].strength, 0.37);
     QCOMPARE(command.groups[0].globalStrength, 0.8);
-    QCOMPARE(command.groups[1].hand, 4);
+    QCOMPARE(command.groups[1].hand, qint64(4294967295));
     QCOMPARE(command.groups[1].finger, 3);
     QCOMPARE(command.groups[1].strength, 0.0);
 }
