@@ -1,6 +1,7 @@
 // Entry point: the Qt application with the names that decide where the
 // preferences live, the start options, and the main window.
 
+#include "clxQuitSignals.h"
 #include "clxStartOptions.h"
 #include "clxWindow.h"
 #include "hxGLCanvas.h"
@@ -34,6 +35,9 @@ int main(int argc, char* argv[])
         QCoreApplication::setOrganizationName(QStringLiteral("Velmar"));
 
         clxWindow window;
+        // Ended from outside, the viewer closes its window as a user would.
+        clxQuitSignals quitSignals;
+        QObject::connect(&quitSignals, &clxQuitSignals::quitRequested, &window, &QWidget::close);
         window.show();
         options.apply(window);
         result = application.exec();

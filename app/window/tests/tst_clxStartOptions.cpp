@@ -1,12 +1,55 @@
 // The viewer's start options: what each accepted command line asks for, the
 // usage errors with their exit code, the real program refusing bad values
-// before it opens any window, and Qt's own options left to Qt.
+// before it opens any window, and Qt's own options left to Qt. Also how the
+// real program ends when a signal asks it to.
 
 #include "clxStartOptions.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+
+namespace {
+
+// In a sanitizer build the leak check would turn the program's exit codes
+// into its own over what Qt's offscreen platform keeps until exit.
+QProcessEnvironment withoutLeakCheck(QProcessEnvironment environment)
+{
+    const QString asanOptions = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       asanOptions + (asanOptions.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
+    return environment;
+}
+
+// No display of its own, and its preferences in home rather than the user's.
+QProcessEnvironment displaylessIn(const QString& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        environment.insert(QString::fromLatin1(name), home);
+    return environment;
+}
+
+// Whether the process has a handler of its own for the signal.
+bool catches(qint64 pid, int signalNumber)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
+    }
+    return false;
+}
+
+} // namespace
 
 class clxStartOptionsTest : public QObject
 {
@@ -24,6 +67,8 @@ private slots:
     void programRefusesBadValues_data();
     void programRefusesBadValues();
     void programHandsQtItsOwnOptions();
+    void programEndedBySignalSavesItsSettings_data();
+    void programEndedBySignalSavesItsSettings();
 };
 
 void clxStartOptionsTest::acceptedLines_data()
@@ -174,13 +219,7 @@ void clxStartOptionsTest::programRefusesBadValues()
 {
     QFETCH(QStringList, arguments);
     QProcess program;
-    // In a sanitizer build the leak check would turn these exit codes into
-    // its own over what Qt's offscreen platform keeps until exit.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString asanOptions = environment.value(QStringLiteral("ASAN_OPTIONS"));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       asanOptions + (asanOptions.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(withoutLeakCheck(QProcessEnvironment::systemEnvironment()));
     // Qt's own options pass through to Qt; without a display of its own the
     // program cannot open a window even by mistake.
     program.start(CHIROLUX_PROGRAM, QStringList{"-platform", "offscreen"} + arguments);
@@ -230,14 +269,8 @@ void clxStartOptionsTest::programHandsQtItsOwnOptions()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    // Its preferences stay out of the user's.
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
-        environment.insert(QString::fromLatin1(name), home.path());
     QProcess program;
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(displaylessIn(home.path()));
     program.start(CHIROLUX_PROGRAM, {"-platform", "offscreen", "-style", "fusion", "-reverse", "--port", "0"});
     QVERIFY(program.waitForStarted(20000));
     const bool ended = program.waitForFinished(3000);
@@ -246,6 +279,38 @@ void clxStartOptionsTest::programHandsQtItsOwnOptions()
         program.waitForFinished(20000);
     }
     QVERIFY2(!ended, (program.readAllStandardOutput() + program.readAllStandardError()).constData());
+}
+
+void clxStartOptionsTest::programEndedBySignalSavesItsSettings_data()
+{
+    QTest::addColumn<int>("signalNumber");
+
+    QTest::newRow("Ctrl-C in the terminal") << int(SIGINT);
+    QTest::newRow("terminated") << int(SIGTERM);
+    QTest::newRow("session ended") << int(SIGHUP);
+}
+
+// A signal closes the window as the user would: the preferences are written
+// (and the actuators told 0, which the window's closing does) and the
+// program exits normally.
+void clxStartOptionsTest::programEndedBySignalSavesItsSettings()
+{
+    QFETCH(int, signalNumber);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess program;
+    program.setProcessEnvironment(withoutLeakCheck(displaylessIn(home.path())));
+    program.start(CHIROLUX_PROGRAM, {"-platform", "offscreen"});
+    QVERIFY(program.waitForStarted(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), signalNumber), 20000);
+    QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+    const bool ended = program.waitForFinished(20000);
+    if (!ended)
+        program.kill();
+    QVERIFY2(ended, "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(QFile::exists(QDir(home.path()).filePath("Velmar/Chirolux/config/current-preferences.xml")));
 }
 
 QTEST_GUILESS_MAIN(clxStartOptionsTest)
