@@ -140,7 +140,8 @@ void tactileFeedback::openTo(uint32_t address)
 
 void tactileFeedback::failToOpen()
 {
-    // Never send to address 0, nor on to the address given before.
+    // Never send to address 0, nor go on sending to the address given
+    // before: that controller gets only the zeros of the channel's end.
     if (init)
         endTFBConnection();
     releaseHeld(false);

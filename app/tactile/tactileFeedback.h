@@ -3,6 +3,10 @@
 // UDP, together with the global strength chosen in the side panel. A
 // controller given by host name is looked up outside the GUI thread; dotted
 // addresses need no look-up.
+//
+// Threads: every member, slot and signal belongs to the GUI thread. Qt runs
+// the host look-up in a thread of its own and delivers its answer to this
+// object as a queued call, so the sender's state is never shared.
 #ifndef TACTILEFEEDBACK_H
 #define TACTILEFEEDBACK_H
 

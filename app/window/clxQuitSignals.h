@@ -12,6 +12,10 @@ class QSocketNotifier;
 // handler only writes a byte to a socket pair and restores the default
 // action, so a second signal ends a program that does not close.
 // One instance at a time, created after the application object.
+//
+// Threads: the handler runs in whichever thread the system picks and only
+// writes to the socket; the object itself, its notifier and quitRequested()
+// belong to the GUI thread.
 class clxQuitSignals : public QObject
 {
     Q_OBJECT

@@ -89,6 +89,7 @@ void tst_hxNVConnectionDialog::showsSettingsWithFactoryValues()
     QVERIFY(!tfbCheckBox(dialog)->isChecked());
     QCOMPARE(controllerIpEdit(dialog)->text(), QString::fromLatin1(hxNVConnectionDialog::defaultControllerIp));
     QVERIFY(!controllerIpEdit(dialog)->isEnabled());
+    // The factory default is compared as text only; nothing here sends to it.
     QVERIFY(QHostAddress(dialog.getControllerIpString()).isInSubnet(QHostAddress::parseSubnet("192.168.0.0/16")));
 
     // The reference-device sections are hidden unless asked for.

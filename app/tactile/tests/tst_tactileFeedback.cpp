@@ -210,6 +210,7 @@ void tst_tactileFeedback::reopeningKeepsOneSocket()
     QCOMPARE(openDescriptors(), open - 1);
 }
 
+// Sorting text only: no row is opened, looked up or sent to.
 void tst_tactileFeedback::addressKinds_data()
 {
     QTest::addColumn<QString>("text");
