@@ -10,7 +10,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <algorithm>
 #include <cassert>
 
 namespace {
@@ -20,76 +19,6 @@ constexpr uint32_t receiveTimeoutUs = 1000000;
 // Online, the records of a server that has fallen silent for this long are
 // dropped, as a first poll would give up on it.
 constexpr int silenceMs = 1000;
-
-// The library stores the count as announced, which may exceed what it could
-// hold (or be negative); only the stored records count.
-int heldCount(int announced, int capacity)
-{
-    return std::clamp(announced, 0, capacity);
-}
-
-template <typename Record>
-const Record* findRecord(const Record* records, int announced, int capacity, unsigned long id)
-{
-    const int count = heldCount(announced, capacity);
-    for (int i = 0; i < count; ++i) {
-        if (records[i].id == id)
-            return &records[i];
-    }
-    return nullptr;
-}
-
-template <typename Record>
-int indexOfRecord(const Record* records, int announced, int capacity, unsigned long id)
-{
-    const Record* record = findRecord(records, announced, capacity, id);
-    return record ? int(record - records) : -1;
-}
-
-template <typename Record>
-unsigned long idOfRecord(const Record* records, int announced, int capacity, int index)
-{
-    assert(index >= 0 && index < heldCount(announced, capacity));
-    return records[index].id;
-}
-
-// The nine reals of a rotation are sent column by column.
-hxMatrix toMatrix(const float* rotation)
-{
-    hxMatrix matrix;
-    matrix.setIdentity();
-    for (int column = 0; column < 3; ++column) {
-        for (int row = 0; row < 3; ++row)
-            matrix.data(row, column) = rotation[3 * column + row];
-    }
-    return matrix;
-}
-
-void setOrientation(const float* rotation, hxMatrix& orientation)
-{
-    if (rotation)
-        orientation = toMatrix(rotation);
-    else
-        orientation.setIdentity();
-}
-
-const hxMatrix orientationOf(const float* rotation)
-{
-    hxMatrix orientation;
-    setOrientation(rotation, orientation);
-    return orientation;
-}
-
-void setVector(const float* values, hxVector& vector)
-{
-    if (values)
-        vector.setValues(values);
-}
-
-const hxVector vectorOf(const float* values)
-{
-    return values ? hxVector(values) : hxVector();
-}
 
 } // namespace
 
@@ -108,19 +37,6 @@ hxNorva::hxNorva()
     , m_notifier(nullptr)
     , m_handle(nullptr)
     , m_datagramsCounted(0)
-    , m_frame(0)
-    , m_timestamp(-1.0)
-    , m_nbBody(0)
-    , m_nbBodyCal(-1)
-    , m_body()
-    , m_nbSkyrod(0)
-    , m_skyrod()
-    , m_nbMeaTool(0)
-    , m_meaTool()
-    , m_nbMarker(0)
-    , m_marker()
-    , m_nbHand(0)
-    , m_hand()
 {
     m_connectionDialog = new hxNVConnectionDialog(nullptr, false, false);
     m_progressDialog = new hxNVMessageDialog(nullptr);
@@ -313,7 +229,7 @@ void hxNorva::setConnected()
     // The frame that the first poll decoded opens the counts.
     m_datagramsCounted = norvalib_datagram_count(m_handle);
     m_statistics.reset();
-    m_statistics.addFrame(m_frame, m_datagramsCounted);
+    m_statistics.addFrame(m_records.getFrameNumber(), m_datagramsCounted);
     m_connected = true;
     emit connected();
     // From now on the event loop waits for the socket, never a poll.
@@ -327,18 +243,13 @@ bool hxNorva::update()
 {
     if (!m_mutex.tryLock())
         return true;
-    const bool received = norvalib_receive(m_handle, &m_frame, &m_timestamp, &m_nbBodyCal,
-                                           &m_nbBody, m_body, maxBody,
-                                           &m_nbSkyrod, m_skyrod, maxSkyrod,
-                                           &m_nbMeaTool, m_meaTool, maxMeaTool,
-                                           &m_nbMarker, m_marker, maxMarker,
-                                           &m_nbHand, m_hand, maxHand) == 1;
+    const bool received = m_records.receive(m_handle);
     // A datagram that fails halfway leaves the counts it had read; its
     // records must not be taken for a frame. Online, finding nothing waiting
     // is no failure: the silence timer decides when the frame is stale.
     const bool nothingWaiting = m_connected && m_handle && norvalib_timeout(m_handle);
     if (!received && !nothingWaiting)
-        clearRecords();
+        m_records.clear();
     // Only the GUI thread counts: the worker's first poll is counted when it
     // makes the facade Online.
     if (m_connected)
@@ -358,7 +269,7 @@ void hxNorva::countDatagrams(bool frameDecoded)
     const uint64_t read = total - m_datagramsCounted;
     m_datagramsCounted = total;
     if (frameDecoded)
-        m_statistics.addFrame(m_frame, read);
+        m_statistics.addFrame(m_records.getFrameNumber(), read);
     else if (read > 0)
         m_statistics.addUndecoded(read);
 }
@@ -384,7 +295,7 @@ void hxNorva::clearSilentFrame()
 {
     if (!m_mutex.tryLock())
         return;
-    clearRecords();
+    m_records.clear();
     m_statistics.startRun();
     // The window's indicator and the view read the records on updated().
     if (m_connected)
@@ -404,18 +315,6 @@ void hxNorva::stopPolling()
     m_notifier = nullptr;
 }
 
-void hxNorva::clearRecords()
-{
-    m_frame = 0;
-    m_timestamp = -1.0;
-    m_nbBodyCal = -1;
-    m_nbBody = 0;
-    m_nbSkyrod = 0;
-    m_nbMeaTool = 0;
-    m_nbMarker = 0;
-    m_nbHand = 0;
-}
-
 void hxNorva::stopWorker()
 {
     m_thread->stop();
@@ -424,391 +323,324 @@ void hxNorva::stopWorker()
         m_progressDialog->hide();
 }
 
-// Bodies
+// Queries answer from the records of the last decoded frame.
 
 int hxNorva::getNbBody() const
 {
-    return heldCount(m_nbBody, maxBody);
+    return m_records.getNbBody();
 }
 
 int hxNorva::getNbBodyCal() const
 {
-    return m_nbBodyCal;
+    return m_records.getNbBodyCal();
 }
 
 int hxNorva::getBodyIndexByID(unsigned long id) const
 {
-    return indexOfRecord(m_body, m_nbBody, maxBody, id);
+    return m_records.getBodyIndexByID(id);
 }
 
 unsigned long hxNorva::getBodyIDByIndex(int index) const
 {
-    return idOfRecord(m_body, m_nbBody, maxBody, index);
+    return m_records.getBodyIDByIndex(index);
 }
 
 bool hxNorva::isBodyVisible(unsigned long id) const
 {
-    return findRecord(m_body, m_nbBody, maxBody, id) != nullptr;
+    return m_records.isBodyVisible(id);
 }
 
 double hxNorva::getBodyQuality(unsigned long id) const
 {
-    const norvalib_body* body = findRecord(m_body, m_nbBody, maxBody, id);
-    return body ? body->quality : 0.0;
+    return m_records.getBodyQuality(id);
 }
 
 void hxNorva::getBodyPosition(unsigned long id, hxVector& position) const
 {
-    const norvalib_body* body = findRecord(m_body, m_nbBody, maxBody, id);
-    setVector(body ? body->pos : nullptr, position);
+    m_records.getBodyPosition(id, position);
 }
 
 const hxVector hxNorva::getBodyPosition(unsigned long id) const
 {
-    const norvalib_body* body = findRecord(m_body, m_nbBody, maxBody, id);
-    return vectorOf(body ? body->pos : nullptr);
+    return m_records.getBodyPosition(id);
 }
 
 void hxNorva::getBodyAngles(unsigned long id, hxVector& angles) const
 {
-    const norvalib_body* body = findRecord(m_body, m_nbBody, maxBody, id);
-    setVector(body ? body->angles : nullptr, angles);
+    m_records.getBodyAngles(id, angles);
 }
 
 const hxVector hxNorva::getBodyAngles(unsigned long id) const
 {
-    const norvalib_body* body = findRecord(m_body, m_nbBody, maxBody, id);
-    return vectorOf(body ? body->angles : nullptr);
+    return m_records.getBodyAngles(id);
 }
 
 void hxNorva::getBodyOrientation(unsigned long id, hxMatrix& orientation) const
 {
-    const norvalib_body* body = findRecord(m_body, m_nbBody, maxBody, id);
-    setOrientation(body ? body->rot : nullptr, orientation);
+    m_records.getBodyOrientation(id, orientation);
 }
 
 const hxMatrix hxNorva::getBodyOrientation(unsigned long id) const
 {
-    const norvalib_body* body = findRecord(m_body, m_nbBody, maxBody, id);
-    return orientationOf(body ? body->rot : nullptr);
+    return m_records.getBodyOrientation(id);
 }
-
-// Skyrods: a quality of -1 marks a device that is announced but not tracked.
 
 int hxNorva::getNbSkyrod() const
 {
-    return heldCount(m_nbSkyrod, maxSkyrod);
+    return m_records.getNbSkyrod();
 }
 
 int hxNorva::getSkyrodIndexByID(unsigned long id) const
 {
-    return indexOfRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
+    return m_records.getSkyrodIndexByID(id);
 }
 
 unsigned long hxNorva::getSkyrodIDByIndex(int index) const
 {
-    return idOfRecord(m_skyrod, m_nbSkyrod, maxSkyrod, index);
+    return m_records.getSkyrodIDByIndex(index);
 }
 
 bool hxNorva::isSkyrodVisible(unsigned long id) const
 {
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    return skyrod && skyrod->quality != -1.0f;
+    return m_records.isSkyrodVisible(id);
 }
 
 double hxNorva::getSkyrodQuality(unsigned long id) const
 {
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    return skyrod ? skyrod->quality : 0.0;
+    return m_records.getSkyrodQuality(id);
 }
 
 unsigned long hxNorva::getSkyrodBtMask(unsigned long id) const
 {
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    return skyrod ? skyrod->buttons : 0;
+    return m_records.getSkyrodBtMask(id);
 }
 
 void hxNorva::getSkyrodPosition(unsigned long id, hxVector& position) const
 {
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    setVector(skyrod ? skyrod->pos : nullptr, position);
+    m_records.getSkyrodPosition(id, position);
 }
 
 const hxVector hxNorva::getSkyrodPosition(unsigned long id) const
 {
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    return vectorOf(skyrod ? skyrod->pos : nullptr);
+    return m_records.getSkyrodPosition(id);
 }
 
 void hxNorva::getSkyrodAngles(unsigned long id, hxVector& angles) const
 {
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    setVector(skyrod ? skyrod->angles : nullptr, angles);
+    m_records.getSkyrodAngles(id, angles);
 }
 
 const hxVector hxNorva::getSkyrodAngles(unsigned long id) const
 {
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    return vectorOf(skyrod ? skyrod->angles : nullptr);
+    return m_records.getSkyrodAngles(id);
 }
 
 void hxNorva::getSkyrodOrientation(unsigned long id, hxMatrix& orientation) const
 {
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    setOrientation(skyrod ? skyrod->rot : nullptr, orientation);
+    m_records.getSkyrodOrientation(id, orientation);
 }
 
 const hxMatrix hxNorva::getSkyrodOrientation(unsigned long id) const
 {
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    return orientationOf(skyrod ? skyrod->rot : nullptr);
+    return m_records.getSkyrodOrientation(id);
 }
-
-// Measurement tools: a quality of -1 marks a tool that is not tracked.
 
 int hxNorva::getNbMeaTool() const
 {
-    return heldCount(m_nbMeaTool, maxMeaTool);
+    return m_records.getNbMeaTool();
 }
 
 int hxNorva::getMeaToolIndexByID(unsigned long id) const
 {
-    return indexOfRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
+    return m_records.getMeaToolIndexByID(id);
 }
 
 unsigned long hxNorva::getMeaToolIDByIndex(int index) const
 {
-    return idOfRecord(m_meaTool, m_nbMeaTool, maxMeaTool, index);
+    return m_records.getMeaToolIDByIndex(index);
 }
 
 bool hxNorva::isMeaToolVisible(unsigned long id) const
 {
-    const norvalib_tool* tool = findRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-    return tool && tool->quality != -1.0f;
+    return m_records.isMeaToolVisible(id);
 }
 
 double hxNorva::getMeaToolQuality(unsigned long id) const
 {
-    const norvalib_tool* tool = findRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-    return tool ? tool->quality : 0.0;
+    return m_records.getMeaToolQuality(id);
 }
 
 unsigned long hxNorva::getMeaToolBtMask(unsigned long id) const
 {
-    const norvalib_tool* tool = findRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-    return tool ? tool->buttons : 0;
+    return m_records.getMeaToolBtMask(id);
 }
 
 void hxNorva::getMeaToolPosition(unsigned long id, hxVector& position) const
 {
-    const norvalib_tool* tool = findRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-    setVector(tool ? tool->pos : nullptr, position);
+    m_records.getMeaToolPosition(id, position);
 }
 
 const hxVector hxNorva::getMeaToolPosition(unsigned long id) const
 {
-    const norvalib_tool* tool = findRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-    return vectorOf(tool ? tool->pos : nullptr);
+    return m_records.getMeaToolPosition(id);
 }
 
 void hxNorva::getMeaToolOrientation(unsigned long id, hxMatrix& orientation) const
 {
-    const norvalib_tool* tool = findRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-    setOrientation(tool ? tool->rot : nullptr, orientation);
+    m_records.getMeaToolOrientation(id, orientation);
 }
 
 const hxMatrix hxNorva::getMeaToolOrientation(unsigned long id) const
 {
-    const norvalib_tool* tool = findRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-    return orientationOf(tool ? tool->rot : nullptr);
+    return m_records.getMeaToolOrientation(id);
 }
-
-// Markers
 
 int hxNorva::getNbMarker() const
 {
-    return heldCount(m_nbMarker, maxMarker);
+    return m_records.getNbMarker();
 }
 
 int hxNorva::getMarkerIndexByID(unsigned long id) const
 {
-    return indexOfRecord(m_marker, m_nbMarker, maxMarker, id);
+    return m_records.getMarkerIndexByID(id);
 }
 
 unsigned long hxNorva::getMarkerIDByIndex(int index) const
 {
-    return idOfRecord(m_marker, m_nbMarker, maxMarker, index);
+    return m_records.getMarkerIDByIndex(index);
 }
 
 bool hxNorva::isMarkerVisible(unsigned long id) const
 {
-    return findRecord(m_marker, m_nbMarker, maxMarker, id) != nullptr;
+    return m_records.isMarkerVisible(id);
 }
 
 double hxNorva::getMarkerQuality(unsigned long id) const
 {
-    const norvalib_marker* marker = findRecord(m_marker, m_nbMarker, maxMarker, id);
-    return marker ? marker->quality : 0.0;
+    return m_records.getMarkerQuality(id);
 }
 
 void hxNorva::getMarkerPosition(unsigned long id, hxVector& position) const
 {
-    const norvalib_marker* marker = findRecord(m_marker, m_nbMarker, maxMarker, id);
-    setVector(marker ? marker->pos : nullptr, position);
+    m_records.getMarkerPosition(id, position);
 }
 
 const hxVector hxNorva::getMarkerPosition(unsigned long id) const
 {
-    const norvalib_marker* marker = findRecord(m_marker, m_nbMarker, maxMarker, id);
-    return vectorOf(marker ? marker->pos : nullptr);
-}
-
-// Hands
-
-const norvalib_hand* hxNorva::findHand(unsigned long id) const
-{
-    return findRecord(m_hand, m_nbHand, maxHand, id);
+    return m_records.getMarkerPosition(id);
 }
 
 int hxNorva::getNbHand() const
 {
-    return heldCount(m_nbHand, maxHand);
+    return m_records.getNbHand();
 }
 
 int hxNorva::getHandIndexByID(unsigned long id) const
 {
-    return indexOfRecord(m_hand, m_nbHand, maxHand, id);
+    return m_records.getHandIndexByID(id);
 }
 
 unsigned long hxNorva::getHandIDByIndex(int index) const
 {
-    return idOfRecord(m_hand, m_nbHand, maxHand, index);
+    return m_records.getHandIDByIndex(index);
 }
 
 bool hxNorva::isHandVisible(unsigned long id) const
 {
-    return findHand(id) != nullptr;
+    return m_records.isHandVisible(id);
 }
 
 double hxNorva::getHandQuality(unsigned long id) const
 {
-    const norvalib_hand* hand = findHand(id);
-    return hand ? hand->quality : 0.0;
+    return m_records.getHandQuality(id);
 }
 
 int hxNorva::getHandLR(unsigned long id) const
 {
-    const norvalib_hand* hand = findHand(id);
-    return hand ? hand->side : -1;
+    return m_records.getHandLR(id);
 }
 
 bool hxNorva::isHandRight(unsigned long id) const
 {
-    const norvalib_hand* hand = findHand(id);
-    return hand && hand->side == 1;
+    return m_records.isHandRight(id);
 }
 
 bool hxNorva::isHandLeft(unsigned long id) const
 {
-    const norvalib_hand* hand = findHand(id);
-    return hand && hand->side == 0;
+    return m_records.isHandLeft(id);
 }
 
 int hxNorva::getNbFinger(unsigned long id) const
 {
-    const norvalib_hand* hand = findHand(id);
-    return hand ? std::clamp(int(hand->fingerCount), 0, int(maxFinger)) : 0;
+    return m_records.getNbFinger(id);
 }
 
 void hxNorva::getHandPosition(unsigned long id, hxVector& position) const
 {
-    const norvalib_hand* hand = findHand(id);
-    setVector(hand ? hand->pos : nullptr, position);
+    m_records.getHandPosition(id, position);
 }
 
 const hxVector hxNorva::getHandPosition(unsigned long id) const
 {
-    const norvalib_hand* hand = findHand(id);
-    return vectorOf(hand ? hand->pos : nullptr);
+    return m_records.getHandPosition(id);
 }
 
 void hxNorva::getHandOrientation(unsigned long id, hxMatrix& orientation) const
 {
-    const norvalib_hand* hand = findHand(id);
-    setOrientation(hand ? hand->rot : nullptr, orientation);
+    m_records.getHandOrientation(id, orientation);
 }
 
 const hxMatrix hxNorva::getHandOrientation(unsigned long id) const
 {
-    const norvalib_hand* hand = findHand(id);
-    return orientationOf(hand ? hand->rot : nullptr);
-}
-
-// Fingers
-
-const norvalib_finger* hxNorva::findFinger(unsigned long handID, unsigned int fingerID) const
-{
-    assert(fingerID < 5);
-    const norvalib_hand* hand = findHand(handID);
-    return hand ? &hand->fingers[fingerID] : nullptr;
+    return m_records.getHandOrientation(id);
 }
 
 void hxNorva::getFingerTipPosition(unsigned long handID, unsigned int fingerID, hxVector& position) const
 {
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    setVector(finger ? finger->pos : nullptr, position);
+    m_records.getFingerTipPosition(handID, fingerID, position);
 }
 
 const hxVector hxNorva::getFingerTipPosition(unsigned long handID, unsigned int fingerID) const
 {
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return vectorOf(finger ? finger->pos : nullptr);
+    return m_records.getFingerTipPosition(handID, fingerID);
 }
 
 void hxNorva::getFingerTipOrientation(unsigned long handID, unsigned int fingerID, hxMatrix& orientation) const
 {
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    setOrientation(finger ? finger->rot : nullptr, orientation);
+    m_records.getFingerTipOrientation(handID, fingerID, orientation);
 }
 
 const hxMatrix hxNorva::getFingerTipOrientation(unsigned long handID, unsigned int fingerID) const
 {
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return orientationOf(finger ? finger->rot : nullptr);
+    return m_records.getFingerTipOrientation(handID, fingerID);
 }
 
 double hxNorva::getFingerTipRadius(unsigned long handID, unsigned int fingerID) const
 {
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return finger ? finger->radius : 0.0;
+    return m_records.getFingerTipRadius(handID, fingerID);
 }
 
 double hxNorva::getOPhalanxLength(unsigned long handID, unsigned int fingerID) const
 {
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return finger ? finger->outerLength : 0.0;
+    return m_records.getOPhalanxLength(handID, fingerID);
 }
 
 double hxNorva::getMPhalanxLength(unsigned long handID, unsigned int fingerID) const
 {
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return finger ? finger->middleLength : 0.0;
+    return m_records.getMPhalanxLength(handID, fingerID);
 }
 
 double hxNorva::getIPhalanxLength(unsigned long handID, unsigned int fingerID) const
 {
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return finger ? finger->innerLength : 0.0;
+    return m_records.getIPhalanxLength(handID, fingerID);
 }
 
 double hxNorva::getOMPhalanxAngle(unsigned long handID, unsigned int fingerID) const
 {
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return finger ? finger->outerMiddleAngle : 0.0;
+    return m_records.getOMPhalanxAngle(handID, fingerID);
 }
 
 double hxNorva::getMIPhalanxAngle(unsigned long handID, unsigned int fingerID) const
 {
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return finger ? finger->middleInnerAngle : 0.0;
+    return m_records.getMIPhalanxAngle(handID, fingerID);
 }

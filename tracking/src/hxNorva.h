@@ -17,6 +17,7 @@
 #include "norvalib.h"
 
 #include "hxMatrix.h"
+#include "hxNVFrame.h"
 #include "hxNVFrameStatistics.h"
 #include "hxVector.h"
 
@@ -39,13 +40,6 @@ class hxNorva : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int maxBody = 20;
-    static constexpr int maxSkyrod = 20;
-    static constexpr int maxMeaTool = 20;
-    static constexpr int maxMarker = 100;
-    static constexpr int maxHand = 20;
-    static constexpr unsigned int maxFinger = 5;
-
     static hxNorva* getInstance();
     ~hxNorva() override;
 
@@ -164,12 +158,9 @@ private:
     void announceTactileFeedback();
     void dropChangedRunSettings();
     void stopWorker();
-    void clearRecords();
     void countDatagrams(bool frameDecoded);
     void clearSilentFrame();
     void stopPolling();
-    const norvalib_hand* findHand(unsigned long id) const;
-    const norvalib_finger* findFinger(unsigned long handID, unsigned int fingerID) const;
 
     static hxNorva* m_instance;
 
@@ -192,19 +183,8 @@ private:
     QString m_storedTfb;
     QString m_storedControllerIp;
 
-    uint32_t m_frame;
-    double m_timestamp;
-    int m_nbBody;
-    int m_nbBodyCal;
-    norvalib_body m_body[maxBody];
-    int m_nbSkyrod;
-    norvalib_skyrod m_skyrod[maxSkyrod];
-    int m_nbMeaTool;
-    norvalib_tool m_meaTool[maxMeaTool];
-    int m_nbMarker;
-    norvalib_marker m_marker[maxMarker];
-    int m_nbHand;
-    norvalib_hand m_hand[maxHand];
+    // The last decoded frame, or none.
+    hxNVFrame m_records;
 };
 
 #endif // HXNORVA_H

@@ -915,7 +915,7 @@ void tst_hxNorva::fingerIndexAboveFourStopsProgram()
     QVERIFY(WIFSIGNALED(status));
     QCOMPARE(WTERMSIG(status), SIGABRT);
     QVERIFY2(stderrText.contains("fingerID < 5"), stderrText.constData());
-    QVERIFY2(stderrText.contains("src/hxNorva"), stderrText.constData());
+    QVERIFY2(stderrText.contains("src/hxNVFrame"), stderrText.constData());
 }
 
 void tst_hxNorva::readsAndWritesServerSettings()
