@@ -1,112 +1,63 @@
-// The scene canvas's contact tests: the selected hand's finger tips taken
-// into the frame of the demo object and handed to the contact unit.
+// The demo engine's contact tests: the selected hand's finger tips taken into
+// the frame of the demo object and handed to the contact unit.
 
 #include "clxContact.h"
-#include "clxGLCanvas.h"
-#include "clxHand.h"
+#include "clxDemoEngine.h"
+#include "hxDemoID.h"
 
 #include <algorithm>
 
-bool clxGLCanvas::getTipSpheres(clxTipSpheres& tips) const
+bool clxDemoEngine::getTipSpheres(clxTipSpheres& tips) const
 {
     tips.count = 0;
-    if (!selectedHand->isVisible())
+    if (!hand.isVisible())
         return false;
-    hxMatrix hand;
-    selectedHand->getTransformation(hand);
+    hxMatrix handPose;
+    hand.getTransformation(handPose);
     hxMatrix objectInverse;
     objectMatrix.fastInvert(objectInverse);
-    const hxMatrix handToObject = objectInverse * hand;
-    tips.count = std::min(selectedHand->getNbFinger(), int(clxMaxFingers));
+    const hxMatrix handToObject = objectInverse * handPose;
+    tips.count = std::min(hand.getNbFinger(), int(clxMaxFingers));
     for (int finger = 0; finger < tips.count; ++finger) {
         hxVector tip;
-        selectedHand->getTipPosition(finger, tip);
+        hand.getTipPosition(finger, tip);
         tips.centre[finger] = handToObject * tip;
-        tips.radius[finger] = selectedHand->getTipRadius(finger);
+        tips.radius[finger] = hand.getTipRadius(finger);
     }
     return true;
 }
 
-int clxGLCanvas::pickObject(double tolerance)
+int clxDemoEngine::pickObject(double tolerance) const
 {
-    if (demoID == DEMO_VIRTUAL_OBJECT)
-        return demo2Shape == 0 ? pickBox(demo2Box, tolerance)
-                               : demo2Shape == 1 ? pickSphere(demo2Sphere, tolerance) : -1;
-    if (demoID == DEMO_REAL_OBJECT)
-        return demo3Shape == 0 ? pickBox(demo3Box, tolerance)
-                               : demo3Shape == 1 ? pickSphere(demo3Sphere, tolerance) : -1;
+    const Object* object = demoID == DEMO_VIRTUAL_OBJECT ? &demo2 : demoID == DEMO_REAL_OBJECT ? &demo3 : nullptr;
+    clxTipSpheres tips;
+    if (!object || !getTipSpheres(tips))
+        return -1;
+    if (object->shape == 0)
+        return clxContact::pickBox(tips, tolerance, object->width, object->height, object->length);
+    if (object->shape == 1)
+        return clxContact::pickSphere(tips, tolerance, object->radius);
     return -1;
 }
 
-int clxGLCanvas::pickSphere(hxSphere* sphere, double tolerance)
+void clxDemoEngine::touchObject()
 {
     clxTipSpheres tips;
-    return getTipSpheres(tips) ? clxContact::pickSphere(tips, tolerance, sphere->getRadius()) : -1;
-}
-
-int clxGLCanvas::pickBox(hxBox* box, double tolerance)
-{
-    clxTipSpheres tips;
-    return getTipSpheres(tips)
-        ? clxContact::pickBox(tips, tolerance, box->getWidth(), box->getHeight(), box->getLength())
-        : -1;
-}
-
-int clxGLCanvas::touchObject(bool* changed, double tolerance)
-{
-    if (demoID != DEMO_VIRTUAL_OBJECT)
-        return -1;
-    if (demo2Shape == 0)
-        return touchBox(changed, demo2Box, tolerance);
-    if (demo2Shape == 1)
-        return touchSphere(changed, demo2Sphere, tolerance);
-    return -1;
-}
-
-int clxGLCanvas::touchSphere(bool* changed, hxSphere* sphere, double tolerance)
-{
-    clxTipSpheres tips;
-    if (!getTipSpheres(tips))
-        return -1;
+    if (demoID != DEMO_VIRTUAL_OBJECT || !getTipSpheres(tips))
+        return;
     float strengths[clxMaxFingers];
-    clxContact::getSphereStrengths(tips, tolerance, sphere->getRadius(), strengths);
-    return reportStrengths(changed, tips.count, strengths);
+    if (demo2.shape == 0)
+        clxContact::getBoxStrengths(tips, 0.0, demo2.width, demo2.height, demo2.length, strengths);
+    else if (demo2.shape == 1)
+        clxContact::getSphereStrengths(tips, 0.0, demo2.radius, strengths);
+    else
+        return;
+    reportStrengths(tips.count, strengths);
 }
 
-int clxGLCanvas::touchBox(bool* changed, hxBox* box, double tolerance)
+void clxDemoEngine::reportStrengths(int fingerCount, const float strengths[clxMaxFingers])
 {
-    clxTipSpheres tips;
-    if (!getTipSpheres(tips))
-        return -1;
-    float strengths[clxMaxFingers];
-    clxContact::getBoxStrengths(tips, tolerance, box->getWidth(), box->getHeight(), box->getLength(),
-                                strengths);
-    return reportStrengths(changed, tips.count, strengths);
-}
-
-int clxGLCanvas::reportStrengths(bool* changed, int fingerCount, const float strengths[clxMaxFingers])
-{
-    const clxFeedbackVector changes = sentFeedback.update(selectedHand->getHandId(), fingerCount, strengths);
-    if (changes.isEmpty())
-        return -1;
-    for (const auto& change : changes)
-        changed[change.first.second] = true;
-    emit feedback(changes);
-    return 1;
-}
-
-double clxGLCanvas::getIntersectionVolume(const hxVector& boxMin, const hxVector& boxMax, const hxVector& centre,
-                                          double radius)
-{
-    return clxContact::getIntersectionVolume(boxMin, boxMax, centre, radius);
-}
-
-double clxGLCanvas::getBallVolume(double radius)
-{
-    return clxContact::getBallVolume(radius);
-}
-
-float clxGLCanvas::getQuantizedPenetration(float penetration)
-{
-    return clxContact::getQuantizedPenetration(penetration);
+    const clxFeedbackVector changes = sentFeedback.update(hand.getHandId(), fingerCount, strengths);
+    if (!changes.isEmpty())
+        emit feedback(changes);
 }

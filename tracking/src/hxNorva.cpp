@@ -1,24 +1,18 @@
 #include "hxNorva.h"
 
 #include "hxNVConnectionDialog.h"
+#include "hxNVLoop.h"
 #include "hxNVMessageDialog.h"
 #include "hxNVThread.h"
 
-#include <QDomDocument>
-#include <QDomElement>
+#include <QCoreApplication>
 #include <QMessageBox>
-#include <QSocketNotifier>
-#include <QTimer>
-
-#include <cassert>
+#include <QThread>
 
 namespace {
 
 constexpr int receiveBufferSize = 10000;
 constexpr uint32_t receiveTimeoutUs = 1000000;
-// Online, the records of a server that has fallen silent for this long are
-// dropped, as a first poll would give up on it.
-constexpr int silenceMs = 1000;
 
 } // namespace
 
@@ -34,19 +28,18 @@ hxNorva* hxNorva::getInstance()
 hxNorva::hxNorva()
     : QObject(nullptr)
     , m_connected(false)
-    , m_notifier(nullptr)
     , m_handle(nullptr)
-    , m_datagramsCounted(0)
 {
     m_connectionDialog = new hxNVConnectionDialog(nullptr, false, false);
     m_progressDialog = new hxNVMessageDialog(nullptr);
     m_thread = new hxNVThread(this);
-    m_silenceTimer = new QTimer(this);
-    m_silenceTimer->setSingleShot(true);
-    m_silenceTimer->setInterval(silenceMs);
+    m_loopThread = new QThread(this);
+    m_loopThread->setObjectName(QStringLiteral("tracking loop"));
+    m_loop = new hxNVLoop;
+    m_loop->moveToThread(m_loopThread);
 
     // connect() and disconnect() are slots of this class and hide QObject's.
-    QObject::connect(m_silenceTimer, &QTimer::timeout, this, &hxNorva::clearSilentFrame);
+    QObject::connect(m_loop, &hxNVLoop::published, this, &hxNorva::refresh, Qt::QueuedConnection);
     QObject::connect(m_connectionDialog, &QDialog::accepted, this, &hxNorva::dropChangedRunSettings);
     QObject::connect(m_connectionDialog, &QDialog::accepted, this, &hxNorva::connect);
     QObject::connect(m_progressDialog, &QDialog::rejected, m_thread, &hxNVThread::stop);
@@ -58,16 +51,31 @@ hxNorva::hxNorva()
     QObject::connect(m_thread, &hxNVThread::failed, this, &hxNorva::disconnect);
     QObject::connect(m_thread, &hxNVThread::connected, m_progressDialog, &QDialog::accept);
     QObject::connect(m_thread, &hxNVThread::failed, m_progressDialog, &QDialog::accept);
+
+    m_loopThread->start();
+    // The loop thread must end before the application object goes, even
+    // when nobody deletes the facade.
+    qAddPostRoutine(&hxNorva::endLoopThread);
 }
 
 hxNorva::~hxNorva()
 {
     stopWorker();
-    stopPolling();
+    m_loop->run([this] { m_loop->stop(); });
     norvalib_exit(m_handle);
+    endLoopThread();
+    delete m_loop;
     delete m_progressDialog;
     delete m_connectionDialog;
     m_instance = nullptr;
+}
+
+void hxNorva::endLoopThread()
+{
+    if (!m_instance)
+        return;
+    m_instance->m_loopThread->quit();
+    m_instance->m_loopThread->wait();
 }
 
 bool hxNorva::isConnected() const
@@ -82,64 +90,32 @@ hxNVConnectionDialog* hxNorva::getConnectionDialog() const
 
 const hxNVFrameStatistics& hxNorva::getFrameStatistics() const
 {
-    return m_statistics;
+    return m_view.statistics;
 }
 
-bool hxNorva::readXMLSettings(const QDomElement& element)
+const hxNVFrame& hxNorva::getFrame() const
 {
-    if (element.tagName() != QLatin1String("SERVER"))
-        return false;
-    m_runDataPort.clear();
-    m_runControllerIp.clear();
-    m_connectionDialog->setDataPortString(element.attribute(QStringLiteral("DATAPORT"), QStringLiteral("9000")));
-    m_connectionDialog->setConnectionTfbString(element.attribute(QStringLiteral("TACTILE"), QStringLiteral("false")));
-    m_connectionDialog->setControllerIp(element.attribute(QStringLiteral("CONTROLLERIP"),
-                                                          QString::fromLatin1(hxNVConnectionDialog::defaultControllerIp)));
-    return true;
+    return m_view.frame;
 }
 
-void hxNorva::writeXMLSettings(QDomDocument& document, QDomElement& parent) const
+const QVariant& hxNorva::getStepState() const
 {
-    QDomElement server = document.createElement(QStringLiteral("SERVER"));
-    const bool runPort = !m_runDataPort.isEmpty();
-    const bool runController = !m_runControllerIp.isEmpty();
-    server.setAttribute(QStringLiteral("DATAPORT"),
-                        runPort ? m_storedDataPort : m_connectionDialog->getDataPortString());
-    server.setAttribute(QStringLiteral("TACTILE"),
-                        runController ? m_storedTfb : m_connectionDialog->getConnectionTfbString());
-    server.setAttribute(QStringLiteral("CONTROLLERIP"),
-                        runController ? m_storedControllerIp : m_connectionDialog->getControllerIpString());
-    parent.appendChild(server);
+    return m_view.stepState;
 }
 
-void hxNorva::setRunDataPort(int port)
+QThread* hxNorva::loopThread() const
 {
-    if (m_runDataPort.isEmpty())
-        m_storedDataPort = m_connectionDialog->getDataPortString();
-    m_runDataPort = QString::number(port);
-    m_connectionDialog->setDataPortString(m_runDataPort);
+    return m_loopThread;
 }
 
-void hxNorva::setRunController(const QString& ip)
+void hxNorva::runInLoop(const std::function<void()>& command)
 {
-    assert(!ip.isEmpty());
-    if (m_runControllerIp.isEmpty()) {
-        m_storedTfb = m_connectionDialog->getConnectionTfbString();
-        m_storedControllerIp = m_connectionDialog->getControllerIpString();
-    }
-    m_runControllerIp = ip;
-    m_connectionDialog->setConnectionTfb(true);
-    m_connectionDialog->setControllerIp(ip);
+    m_loop->run(command);
 }
 
-void hxNorva::dropChangedRunSettings()
+void hxNorva::setFrameStep(hxNVFrameStep* step)
 {
-    // A value the user changed in the dialog is the user's setting now, and
-    // the preferences take it.
-    if (m_connectionDialog->getDataPortString() != m_runDataPort)
-        m_runDataPort.clear();
-    if (!m_connectionDialog->getConnectionTfb() || m_connectionDialog->getControllerIpString() != m_runControllerIp)
-        m_runControllerIp.clear();
+    runInLoop([this, step] { m_loop->setStep(step); });
 }
 
 void hxNorva::showConnectionDialog()
@@ -184,13 +160,14 @@ void hxNorva::connect()
                                  tr("Norvalib init error.\nCheck network preferences."), QMessageBox::Ok);
         return;
     }
-    m_thread->startFirstPoll();
+    m_thread->startFirstPoll(m_handle);
 }
 
 void hxNorva::disconnect()
 {
     if (m_connected) {
-        stopPolling();
+        // No datagram is decoded once the library closes.
+        m_loop->run([this] { m_loop->stop(); });
         norvalib_exit(m_handle);
         m_handle = nullptr;
         m_connected = false;
@@ -226,93 +203,53 @@ void hxNorva::setConnected()
     // under way.
     if (!m_handle || m_thread->isStopped())
         return;
-    // The frame that the first poll decoded opens the counts.
-    m_datagramsCounted = norvalib_datagram_count(m_handle);
-    m_statistics.reset();
-    m_statistics.addFrame(m_records.getFrameNumber(), m_datagramsCounted);
+    // The worker is done with the handle once it has told its result.
+    m_thread->wait();
+    const hxNVFrame first = m_thread->takeFrame();
+    m_view.frame = first;
     m_connected = true;
     emit connected();
-    // From now on the event loop waits for the socket, never a poll.
-    norvalib_set_timeout(m_handle, 0);
-    m_notifier = new QSocketNotifier(norvalib_socket(m_handle), QSocketNotifier::Read, this);
-    QObject::connect(m_notifier, &QSocketNotifier::activated, this, &hxNorva::update);
-    m_silenceTimer->start();
+    m_loop->run([this, &first] { m_loop->start(m_handle, first); });
+    // The first frame took the facade online: it is no update of its own.
+    takeSnapshot();
 }
 
 bool hxNorva::update()
 {
-    if (!m_mutex.tryLock())
-        return true;
-    const bool received = m_records.receive(m_handle);
-    // A datagram that fails halfway leaves the counts it had read; its
-    // records must not be taken for a frame. Online, finding nothing waiting
-    // is no failure: the silence timer decides when the frame is stale.
-    const bool nothingWaiting = m_connected && m_handle && norvalib_timeout(m_handle);
-    if (!received && !nothingWaiting)
-        m_records.clear();
-    // Only the GUI thread counts: the worker's first poll is counted when it
-    // makes the facade Online.
-    if (m_connected)
-        countDatagrams(received);
-    if (received && m_connected) {
-        if (m_notifier && m_notifier->isEnabled())
-            m_silenceTimer->start();
-        emit updated();
-    }
-    m_mutex.unlock();
-    return received;
+    if (!m_connected)
+        return false;
+    const uint64_t decodedBefore = m_view.decodedFrames;
+    runInLoop([this] { m_loop->receive(); });
+    refresh();
+    return m_view.decodedFrames > decodedBefore;
 }
 
-void hxNorva::countDatagrams(bool frameDecoded)
+bool hxNorva::refresh()
 {
-    const uint64_t total = norvalib_datagram_count(m_handle);
-    const uint64_t read = total - m_datagramsCounted;
-    m_datagramsCounted = total;
-    if (frameDecoded)
-        m_statistics.addFrame(m_records.getFrameNumber(), read);
-    else if (read > 0)
-        m_statistics.addUndecoded(read);
+    if (!takeSnapshot())
+        return false;
+    emit updated();
+    return true;
+}
+
+bool hxNorva::takeSnapshot()
+{
+    m_loop->acknowledge();
+    const std::shared_ptr<const hxNVSnapshot> newest = m_loop->newest();
+    if (newest->serial == m_view.serial)
+        return false;
+    m_view = *newest;
+    return true;
 }
 
 void hxNorva::pauseUpdate()
 {
-    if (m_notifier)
-        m_notifier->setEnabled(false);
-    m_silenceTimer->stop();
+    runInLoop([this] { m_loop->setPaused(true); });
 }
 
 void hxNorva::resumeUpdate()
 {
-    if (!m_notifier)
-        return;
-    m_notifier->setEnabled(true);
-    m_silenceTimer->start();
-    // What queued up or was dropped during the pause is no loss.
-    m_statistics.startRun();
-}
-
-void hxNorva::clearSilentFrame()
-{
-    if (!m_mutex.tryLock())
-        return;
-    m_records.clear();
-    m_statistics.startRun();
-    // The window's indicator and the view read the records on updated().
-    if (m_connected)
-        emit updated();
-    m_mutex.unlock();
-}
-
-void hxNorva::stopPolling()
-{
-    m_silenceTimer->stop();
-    if (!m_notifier)
-        return;
-    // The socket closes next: the notifier must not watch it any more, even
-    // when its own activation is what led here.
-    m_notifier->setEnabled(false);
-    m_notifier->deleteLater();
-    m_notifier = nullptr;
+    runInLoop([this] { m_loop->setPaused(false); });
 }
 
 void hxNorva::stopWorker()
@@ -323,324 +260,3 @@ void hxNorva::stopWorker()
         m_progressDialog->hide();
 }
 
-// Queries answer from the records of the last decoded frame.
-
-int hxNorva::getNbBody() const
-{
-    return m_records.getNbBody();
-}
-
-int hxNorva::getNbBodyCal() const
-{
-    return m_records.getNbBodyCal();
-}
-
-int hxNorva::getBodyIndexByID(unsigned long id) const
-{
-    return m_records.getBodyIndexByID(id);
-}
-
-unsigned long hxNorva::getBodyIDByIndex(int index) const
-{
-    return m_records.getBodyIDByIndex(index);
-}
-
-bool hxNorva::isBodyVisible(unsigned long id) const
-{
-    return m_records.isBodyVisible(id);
-}
-
-double hxNorva::getBodyQuality(unsigned long id) const
-{
-    return m_records.getBodyQuality(id);
-}
-
-void hxNorva::getBodyPosition(unsigned long id, hxVector& position) const
-{
-    m_records.getBodyPosition(id, position);
-}
-
-const hxVector hxNorva::getBodyPosition(unsigned long id) const
-{
-    return m_records.getBodyPosition(id);
-}
-
-void hxNorva::getBodyAngles(unsigned long id, hxVector& angles) const
-{
-    m_records.getBodyAngles(id, angles);
-}
-
-const hxVector hxNorva::getBodyAngles(unsigned long id) const
-{
-    return m_records.getBodyAngles(id);
-}
-
-void hxNorva::getBodyOrientation(unsigned long id, hxMatrix& orientation) const
-{
-    m_records.getBodyOrientation(id, orientation);
-}
-
-const hxMatrix hxNorva::getBodyOrientation(unsigned long id) const
-{
-    return m_records.getBodyOrientation(id);
-}
-
-int hxNorva::getNbSkyrod() const
-{
-    return m_records.getNbSkyrod();
-}
-
-int hxNorva::getSkyrodIndexByID(unsigned long id) const
-{
-    return m_records.getSkyrodIndexByID(id);
-}
-
-unsigned long hxNorva::getSkyrodIDByIndex(int index) const
-{
-    return m_records.getSkyrodIDByIndex(index);
-}
-
-bool hxNorva::isSkyrodVisible(unsigned long id) const
-{
-    return m_records.isSkyrodVisible(id);
-}
-
-double hxNorva::getSkyrodQuality(unsigned long id) const
-{
-    return m_records.getSkyrodQuality(id);
-}
-
-unsigned long hxNorva::getSkyrodBtMask(unsigned long id) const
-{
-    return m_records.getSkyrodBtMask(id);
-}
-
-void hxNorva::getSkyrodPosition(unsigned long id, hxVector& position) const
-{
-    m_records.getSkyrodPosition(id, position);
-}
-
-const hxVector hxNorva::getSkyrodPosition(unsigned long id) const
-{
-    return m_records.getSkyrodPosition(id);
-}
-
-void hxNorva::getSkyrodAngles(unsigned long id, hxVector& angles) const
-{
-    m_records.getSkyrodAngles(id, angles);
-}
-
-const hxVector hxNorva::getSkyrodAngles(unsigned long id) const
-{
-    return m_records.getSkyrodAngles(id);
-}
-
-void hxNorva::getSkyrodOrientation(unsigned long id, hxMatrix& orientation) const
-{
-    m_records.getSkyrodOrientation(id, orientation);
-}
-
-const hxMatrix hxNorva::getSkyrodOrientation(unsigned long id) const
-{
-    return m_records.getSkyrodOrientation(id);
-}
-
-int hxNorva::getNbMeaTool() const
-{
-    return m_records.getNbMeaTool();
-}
-
-int hxNorva::getMeaToolIndexByID(unsigned long id) const
-{
-    return m_records.getMeaToolIndexByID(id);
-}
-
-unsigned long hxNorva::getMeaToolIDByIndex(int index) const
-{
-    return m_records.getMeaToolIDByIndex(index);
-}
-
-bool hxNorva::isMeaToolVisible(unsigned long id) const
-{
-    return m_records.isMeaToolVisible(id);
-}
-
-double hxNorva::getMeaToolQuality(unsigned long id) const
-{
-    return m_records.getMeaToolQuality(id);
-}
-
-unsigned long hxNorva::getMeaToolBtMask(unsigned long id) const
-{
-    return m_records.getMeaToolBtMask(id);
-}
-
-void hxNorva::getMeaToolPosition(unsigned long id, hxVector& position) const
-{
-    m_records.getMeaToolPosition(id, position);
-}
-
-const hxVector hxNorva::getMeaToolPosition(unsigned long id) const
-{
-    return m_records.getMeaToolPosition(id);
-}
-
-void hxNorva::getMeaToolOrientation(unsigned long id, hxMatrix& orientation) const
-{
-    m_records.getMeaToolOrientation(id, orientation);
-}
-
-const hxMatrix hxNorva::getMeaToolOrientation(unsigned long id) const
-{
-    return m_records.getMeaToolOrientation(id);
-}
-
-int hxNorva::getNbMarker() const
-{
-    return m_records.getNbMarker();
-}
-
-int hxNorva::getMarkerIndexByID(unsigned long id) const
-{
-    return m_records.getMarkerIndexByID(id);
-}
-
-unsigned long hxNorva::getMarkerIDByIndex(int index) const
-{
-    return m_records.getMarkerIDByIndex(index);
-}
-
-bool hxNorva::isMarkerVisible(unsigned long id) const
-{
-    return m_records.isMarkerVisible(id);
-}
-
-double hxNorva::getMarkerQuality(unsigned long id) const
-{
-    return m_records.getMarkerQuality(id);
-}
-
-void hxNorva::getMarkerPosition(unsigned long id, hxVector& position) const
-{
-    m_records.getMarkerPosition(id, position);
-}
-
-const hxVector hxNorva::getMarkerPosition(unsigned long id) const
-{
-    return m_records.getMarkerPosition(id);
-}
-
-int hxNorva::getNbHand() const
-{
-    return m_records.getNbHand();
-}
-
-int hxNorva::getHandIndexByID(unsigned long id) const
-{
-    return m_records.getHandIndexByID(id);
-}
-
-unsigned long hxNorva::getHandIDByIndex(int index) const
-{
-    return m_records.getHandIDByIndex(index);
-}
-
-bool hxNorva::isHandVisible(unsigned long id) const
-{
-    return m_records.isHandVisible(id);
-}
-
-double hxNorva::getHandQuality(unsigned long id) const
-{
-    return m_records.getHandQuality(id);
-}
-
-int hxNorva::getHandLR(unsigned long id) const
-{
-    return m_records.getHandLR(id);
-}
-
-bool hxNorva::isHandRight(unsigned long id) const
-{
-    return m_records.isHandRight(id);
-}
-
-bool hxNorva::isHandLeft(unsigned long id) const
-{
-    return m_records.isHandLeft(id);
-}
-
-int hxNorva::getNbFinger(unsigned long id) const
-{
-    return m_records.getNbFinger(id);
-}
-
-void hxNorva::getHandPosition(unsigned long id, hxVector& position) const
-{
-    m_records.getHandPosition(id, position);
-}
-
-const hxVector hxNorva::getHandPosition(unsigned long id) const
-{
-    return m_records.getHandPosition(id);
-}
-
-void hxNorva::getHandOrientation(unsigned long id, hxMatrix& orientation) const
-{
-    m_records.getHandOrientation(id, orientation);
-}
-
-const hxMatrix hxNorva::getHandOrientation(unsigned long id) const
-{
-    return m_records.getHandOrientation(id);
-}
-
-void hxNorva::getFingerTipPosition(unsigned long handID, unsigned int fingerID, hxVector& position) const
-{
-    m_records.getFingerTipPosition(handID, fingerID, position);
-}
-
-const hxVector hxNorva::getFingerTipPosition(unsigned long handID, unsigned int fingerID) const
-{
-    return m_records.getFingerTipPosition(handID, fingerID);
-}
-
-void hxNorva::getFingerTipOrientation(unsigned long handID, unsigned int fingerID, hxMatrix& orientation) const
-{
-    m_records.getFingerTipOrientation(handID, fingerID, orientation);
-}
-
-const hxMatrix hxNorva::getFingerTipOrientation(unsigned long handID, unsigned int fingerID) const
-{
-    return m_records.getFingerTipOrientation(handID, fingerID);
-}
-
-double hxNorva::getFingerTipRadius(unsigned long handID, unsigned int fingerID) const
-{
-    return m_records.getFingerTipRadius(handID, fingerID);
-}
-
-double hxNorva::getOPhalanxLength(unsigned long handID, unsigned int fingerID) const
-{
-    return m_records.getOPhalanxLength(handID, fingerID);
-}
-
-double hxNorva::getMPhalanxLength(unsigned long handID, unsigned int fingerID) const
-{
-    return m_records.getMPhalanxLength(handID, fingerID);
-}
-
-double hxNorva::getIPhalanxLength(unsigned long handID, unsigned int fingerID) const
-{
-    return m_records.getIPhalanxLength(handID, fingerID);
-}
-
-double hxNorva::getOMPhalanxAngle(unsigned long handID, unsigned int fingerID) const
-{
-    return m_records.getOMPhalanxAngle(handID, fingerID);
-}
-
-double hxNorva::getMIPhalanxAngle(unsigned long handID, unsigned int fingerID) const
-{
-    return m_records.getMIPhalanxAngle(handID, fingerID);
-}
