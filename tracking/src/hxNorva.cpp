@@ -9,6 +9,9 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int receiveBufferSize = 10000;
@@ -28,6 +31,7 @@ hxNorva* hxNorva::getInstance()
 hxNorva::hxNorva()
     : QObject(nullptr)
     , m_connected(false)
+    , m_loopThreadNativeId(0)
     , m_handle(nullptr)
 {
     m_connectionDialog = new hxNVConnectionDialog(nullptr, false, false);
@@ -53,6 +57,7 @@ hxNorva::hxNorva()
     QObject::connect(m_thread, &hxNVThread::failed, m_progressDialog, &QDialog::accept);
 
     m_loopThread->start();
+    m_loop->run([this] { m_loopThreadNativeId = qint64(syscall(SYS_gettid)); });
     // The loop thread must end before the application object goes, even
     // when nobody deletes the facade.
     qAddPostRoutine(&hxNorva::endLoopThread);
@@ -106,6 +111,11 @@ const QVariant& hxNorva::getStepState() const
 QThread* hxNorva::loopThread() const
 {
     return m_loopThread;
+}
+
+qint64 hxNorva::loopThreadNativeId() const
+{
+    return m_loopThreadNativeId;
 }
 
 void hxNorva::runInLoop(const std::function<void()>& command)

@@ -60,8 +60,10 @@ public:
     // What the frame step left for the picture with that frame.
     const QVariant& getStepState() const;
 
-    // The thread of the tracking loop, for objects that must live there.
+    // The thread of the tracking loop, for objects that must live there,
+    // and its kernel thread ID.
     QThread* loopThread() const;
+    qint64 loopThreadNativeId() const;
     // Runs the command in the tracking loop's thread between two frames and
     // returns when it has run; in the loop thread it runs at once. What the
     // command changes is published with the next frame.
@@ -197,6 +199,7 @@ private:
     hxNVConnectionDialog* m_connectionDialog;
     hxNVMessageDialog* m_progressDialog;
     QThread* m_loopThread;
+    qint64 m_loopThreadNativeId;
     hxNVLoop* m_loop;
     norvalib_handle* m_handle;
     // A copy of the snapshot the queries answer from: references handed out
