@@ -3,6 +3,7 @@
 #include "clxAboutBox.h"
 #include "clxDemoDialog.h"
 #include "clxDemoEngine.h"
+#include "clxFeedbackRelay.h"
 #include "clxGLCanvas.h"
 #include "clxPreferencesFile.h"
 #include "clxStatusDiagnostics.h"
@@ -589,7 +590,11 @@ void clxWindow::connectWidgets()
     connect(norva, &hxNorva::connected, diagnostics, &clxStatusDiagnostics::start);
     connect(norva, &hxNorva::disconnected, diagnostics, &clxStatusDiagnostics::stop);
     connect(diagnostics, &clxStatusDiagnostics::textChanged, diagnosticsLabel, &QLabel::setText);
-    connect(tactile, &tactileFeedback::feedbackHandled, tactileMonitor, &clxTactileMonitor::showFeedback);
+    // The sender handles commands in the tracking loop's thread: the monitor
+    // takes them merged, once per pass of the GUI's event loop.
+    clxFeedbackRelay* relay = new clxFeedbackRelay(this);
+    connect(tactile, &tactileFeedback::feedbackHandled, relay, &clxFeedbackRelay::add, Qt::DirectConnection);
+    connect(relay, &clxFeedbackRelay::feedbackHandled, tactileMonitor, &clxTactileMonitor::showFeedback);
     connect(handIDComboBox, qOverload<int>(&QComboBox::currentIndexChanged),
             tactileMonitor, &clxTactileMonitor::setHandID);
     connect(norva, &hxNorva::disconnected, tactileMonitor, &clxTactileMonitor::reset);

@@ -1,5 +1,6 @@
 // Tests of the tactile feedback sender: the commands it sends to a controller
 // stand-in on 127.0.0.1 and the messages it shows when it cannot send.
+#include <clxFeedbackRelay.h>
 #include <tactileFeedback.h>
 
 #include "testFeedback.h"
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -55,6 +57,7 @@ private slots:
     void unresolvableAddressKeepsChannelClosed();
     void failedSendsShowOneBoxAtATime();
     void announcesEveryVectorAndCountsWhatWasSent();
+    void relayMergesCommandsUntilTheGuiTakesThem();
 
 private:
     QByteArray nextDatagram(int timeoutMs = 2000);
@@ -379,6 +382,36 @@ void tst_tactileFeedback::announcesEveryVectorAndCountsWhatWasSent()
     QCOMPARE(handled.count(), 4);
     QCOMPARE(handled.at(3).at(2).toBool(), false);
     QCOMPARE(m_sender->getSentCount(), quint64(2));
+}
+
+// Commands handled in the sending thread reach the GUI thread's watchers
+// merged: each finger's newest strength, once per pass of the event loop,
+// apart for commands that went out and those that did not.
+void tst_tactileFeedback::relayMergesCommandsUntilTheGuiTakesThem()
+{
+    clxFeedbackRelay relay;
+    QSignalSpy delivered(&relay, &clxFeedbackRelay::feedbackHandled);
+    std::thread sender([&relay] {
+        relay.add(vectorOf({{0, 1, 0.2}, {0, 3, 0.5}}), 0.8, true);
+        relay.add(vectorOf({{0, 1, 0.4}}), 0.6, true);
+        relay.add(vectorOf({{7, 0, 1.0}}), 0.6, false);
+    });
+    sender.join();
+    QCOMPARE(delivered.count(), 0);
+
+    QVERIFY(delivered.wait(1000));
+    QCOMPARE(delivered.count(), 2);
+    QCOMPARE(delivered.at(0).at(0).value<FeedbackVector>(), vectorOf({{0, 1, 0.4}, {0, 3, 0.5}}));
+    QCOMPARE(delivered.at(0).at(1).toDouble(), 0.6);
+    QCOMPARE(delivered.at(0).at(2).toBool(), true);
+    QCOMPARE(delivered.at(1).at(0).value<FeedbackVector>(), vectorOf({{7, 0, 1.0}}));
+    QCOMPARE(delivered.at(1).at(2).toBool(), false);
+
+    relay.add(vectorOf({{0, 1, 0.0}}), 0.6, true);
+    QVERIFY(delivered.wait(1000));
+    QCOMPARE(delivered.count(), 3);
+    QTest::qWait(20);
+    QCOMPARE(delivered.count(), 3);
 }
 
 QTEST_MAIN(tst_tactileFeedback)
