@@ -137,9 +137,11 @@ void hxNVLoop::setStep(hxNVFrameStep* step)
 
 void hxNVLoop::readSocket()
 {
-    // Commands given before this datagram arrived come first.
+    // Commands given before this datagram arrived come first; one of them
+    // may have paused the loop, and a paused loop reads nothing.
     runCommands();
-    receive();
+    if (!m_paused)
+        receive();
 }
 
 void hxNVLoop::receive()
