@@ -1,25 +1,34 @@
 #include "clxGLCanvas.h"
 
+#include "clxDemoEngine.h"
 #include "clxHand.h"
 #include "hxNorva.h"
 
+#include <QScreen>
 #include <QSurfaceFormat>
+#include <QThread>
 #include <QTimer>
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
+namespace {
+
+// Repaints follow one another no faster than this when the screen does not
+// tell its refresh rate.
+constexpr double fallbackRefreshHz = 60.0;
+
+} // namespace
+
 clxGLCanvas::clxGLCanvas(QWidget* parent)
     : hxGLCanvas(parent, 1.0)
-    , updateTimer(new QTimer(this))
+    , repaintTimer(new QTimer(this))
     , selectedHand(new clxHand(this, nullptr))
     , norvaServer(nullptr)
+    , engine(new clxDemoEngine)
     , demoID(DEMO_NONE)
-    , objectMatrix(hxMatrix::getIdentityMatrix())
-    , grabOffset()
-    , pickFinger(-1)
-    , objectHeld(false)
-    , sentFeedback()
-    , feedbackFlow(FeedbackFlow::Running)
+    , picture()
     , mirrorCS(1.0, 1.0, false, 10.0)
     , mirrorMatrix(hxMatrix::getIdentityMatrix())
     , mirrorInverse(hxMatrix::getIdentityMatrix())
@@ -27,21 +36,21 @@ clxGLCanvas::clxGLCanvas(QWidget* parent)
     , demo2Box(new hxBox(50.0, 50.0, 50.0))
     , demo2Sphere(new hxSphere(25.0, 32, 32))
     , demo2Shape(0)
-    , demo2Tolerance(0.0)
-    , demo3BoxID(0)
-    , demo3SphereID(0)
     , demo3CS(1.0, 1.0, false, 10.0)
     , demo3Box(new hxBox(50.0, 50.0, 50.0))
     , demo3Sphere(new hxSphere(25.0, 32, 32))
     , demo3Shape(0)
-    , demo3Tolerance(0.0)
     , showDemoCS(false)
     , showHandCS(false)
     , showFingersCS(false)
     , sceneChanged(false)
 {
-    updateTimer->setInterval(1);
-    connect(updateTimer, &QTimer::timeout, this, &clxGLCanvas::update);
+    repaintTimer->setSingleShot(true);
+    connect(repaintTimer, &QTimer::timeout, this, &clxGLCanvas::repaintScene);
+    sincePaint.start();
+    // The engine tells the controller from the tracking loop's thread; so
+    // does this signal.
+    connect(engine, &clxDemoEngine::feedback, this, &clxGLCanvas::feedback, Qt::DirectConnection);
 
     selectedHand->setID(0);
 
@@ -62,6 +71,8 @@ clxGLCanvas::clxGLCanvas(QWidget* parent)
 
 clxGLCanvas::~clxGLCanvas()
 {
+    setNorvaServer(nullptr);
+    delete engine;
     // The demo drawables own display lists of this canvas's GL context.
     makeCurrent();
     for (const auto& tracked : trackedHands)
@@ -75,20 +86,36 @@ clxGLCanvas::~clxGLCanvas()
 
 void clxGLCanvas::setNorvaServer(hxNorva* norva)
 {
+    if (norva == norvaServer)
+        return;
     if (norvaServer) {
         disconnect(norvaServer, &hxNorva::connected, this, &clxGLCanvas::norvaConnected);
         disconnect(norvaServer, &hxNorva::disconnected, this, &clxGLCanvas::norvaDisconnected);
         disconnect(norvaServer, &hxNorva::updated, this, &clxGLCanvas::norvaUpdated);
+        // The engine comes back to this thread, no longer stepped.
+        QThread* here = thread();
+        norvaServer->setFrameStep(nullptr);
+        norvaServer->runInLoop([this, here] { engine->moveToThread(here); });
     }
     norvaServer = norva;
     if (norvaServer) {
         connect(norvaServer, &hxNorva::connected, this, &clxGLCanvas::norvaConnected);
         connect(norvaServer, &hxNorva::disconnected, this, &clxGLCanvas::norvaDisconnected);
         connect(norvaServer, &hxNorva::updated, this, &clxGLCanvas::norvaUpdated);
+        engine->moveToThread(norvaServer->loopThread());
+        norvaServer->setFrameStep(engine);
     }
     selectedHand->setNorvaServer(norvaServer);
     for (const auto& tracked : trackedHands)
         tracked.second->setNorvaServer(norvaServer);
+}
+
+void clxGLCanvas::inEngine(const std::function<void()>& command)
+{
+    if (norvaServer)
+        norvaServer->runInLoop(command);
+    else
+        command();
 }
 
 void clxGLCanvas::setMirrorMatrix(const hxMatrix& matrix)
@@ -100,6 +127,7 @@ void clxGLCanvas::setMirrorMatrix(const hxMatrix& matrix)
 void clxGLCanvas::setHandID(unsigned long handID)
 {
     selectedHand->setID(handID);
+    inEngine([this, handID] { engine->setHandID(handID); });
     setSceneChanged();
 }
 
@@ -132,19 +160,32 @@ void clxGLCanvas::setCenterOnHand()
 
 void clxGLCanvas::update()
 {
-    if (demoID == DEMO_VIRTUAL_OBJECT)
-        updateDemo2();
-    else if (demoID == DEMO_REAL_OBJECT)
-        updateDemo3();
-    if (norvaServer->isConnected() && sceneChanged)
-        updateGL();
+    if (norvaServer)
+        norvaServer->refresh();
+    if (sceneChanged)
+        repaintScene();
+}
+
+void clxGLCanvas::setSceneChanged()
+{
+    sceneChanged = true;
+    if (repaintTimer->isActive())
+        return;
+    const QScreen* display = screen();
+    const double hz = display && display->refreshRate() > 1.0 ? display->refreshRate() : fallbackRefreshHz;
+    const qint64 interval = qint64(1000.0 / hz);
+    repaintTimer->start(int(std::max<qint64>(0, interval - sincePaint.elapsed())));
+}
+
+void clxGLCanvas::repaintScene()
+{
+    repaintTimer->stop();
+    updateGL();
 }
 
 void clxGLCanvas::norvaConnected()
 {
-    // A new connection is never paused.
-    feedbackFlow = FeedbackFlow::Running;
-    updateTimer->start();
+    inEngine([this] { engine->trackingStarted(); });
 }
 
 void clxGLCanvas::norvaDisconnected()
@@ -152,114 +193,114 @@ void clxGLCanvas::norvaDisconnected()
     // Without tracking no finger touches anything. The facade goes offline
     // before the window closes the channel to the controller, so the zeros
     // still go out.
-    stopFeedback();
-    feedbackFlow = FeedbackFlow::Running;
-    updateTimer->stop();
+    inEngine([this] { engine->trackingEnded(); });
     // Hands are drawn only while connected: one redraw clears them.
     updateGL();
 }
 
 void clxGLCanvas::norvaUpdated()
 {
-    if (feedbackFlow == FeedbackFlow::AwaitingFrame)
-        feedbackFlow = FeedbackFlow::Running;
+    const clxDemoPicture next = norvaServer->getStepState().value<clxDemoPicture>();
+    if (next.revision >= picture.revision)
+        picture = next;
     setSceneChanged();
 }
 
 void clxGLCanvas::stopFeedback()
 {
-    const clxFeedbackVector zeros = sentFeedback.stopAll();
-    if (!zeros.isEmpty())
-        emit feedback(zeros);
+    inEngine([this] { engine->stopFeedback(); });
 }
 
 void clxGLCanvas::pauseFeedback()
 {
-    stopFeedback();
-    feedbackFlow = FeedbackFlow::Paused;
+    inEngine([this] { engine->pauseFeedback(); });
 }
 
 void clxGLCanvas::resumeFeedback()
 {
-    // The frame shown while paused is old: strengths come from the next one.
-    if (feedbackFlow == FeedbackFlow::Paused)
-        feedbackFlow = FeedbackFlow::AwaitingFrame;
+    inEngine([this] { engine->resumeFeedback(); });
 }
 
 void clxGLCanvas::startDemo(hxDemoID id)
 {
-    stopFeedback();
     demoID = id;
-    switch (demoID) {
-    case DEMO_VIRTUAL_OBJECT:
-        objectHeld = false;
-        objectMatrix.setIdentity();
-        break;
-    case DEMO_REAL_OBJECT:
-        objectHeld = false;
-        objectMatrix.setIdentity();
-        break;
-    default:
-        break;
-    }
+    inEngine([this, id] {
+        engine->startDemo(id);
+        picture = engine->getPicture();
+    });
     updateGL();
+}
+
+void clxGLCanvas::placeDemo2Object()
+{
+    inEngine([this] {
+        engine->placeDemo2Object();
+        picture = engine->getPicture();
+    });
+    setSceneChanged();
 }
 
 void clxGLCanvas::setDemo2Tolerance(double tolerance)
 {
-    demo2Tolerance = tolerance;
+    inEngine([this, tolerance] { engine->setDemo2Tolerance(tolerance); });
 }
 
 void clxGLCanvas::setDemo2ObjectShape(int shape)
 {
     demo2Shape = shape;
+    inEngine([this, shape] { engine->setDemo2ObjectShape(shape); });
     setSceneChanged();
 }
 
 void clxGLCanvas::setDemo2BoxSize(double width, double height, double length)
 {
     demo2Box->setSize(width, height, length);
+    inEngine([=] { engine->setDemo2BoxSize(width, height, length); });
     setSceneChanged();
 }
 
 void clxGLCanvas::setDemo2SphereRadius(double radius)
 {
     demo2Sphere->setRadius(radius);
+    inEngine([this, radius] { engine->setDemo2SphereRadius(radius); });
     setSceneChanged();
 }
 
 void clxGLCanvas::setDemo3Tolerance(double tolerance)
 {
-    demo3Tolerance = tolerance;
+    inEngine([this, tolerance] { engine->setDemo3Tolerance(tolerance); });
 }
 
 void clxGLCanvas::setDemo3ObjectShape(int shape)
 {
     demo3Shape = shape;
+    inEngine([this, shape] { engine->setDemo3ObjectShape(shape); });
     setSceneChanged();
 }
 
 void clxGLCanvas::setDemo3BoxID(int bodyID)
 {
-    demo3BoxID = bodyID;
+    inEngine([this, bodyID] { engine->setDemo3BoxID(bodyID); });
     setSceneChanged();
 }
 
 void clxGLCanvas::setDemo3BoxSize(double width, double height, double length)
 {
     demo3Box->setSize(width, height, length);
+    inEngine([=] { engine->setDemo3BoxSize(width, height, length); });
     setSceneChanged();
 }
 
 void clxGLCanvas::setDemo3SphereID(int bodyID)
 {
-    demo3SphereID = bodyID;
+    inEngine([this, bodyID] { engine->setDemo3SphereID(bodyID); });
     setSceneChanged();
 }
 
 void clxGLCanvas::setDemo3SphereRadius(double radius)
 {
     demo3Sphere->setRadius(radius);
+    inEngine([this, radius] { engine->setDemo3SphereRadius(radius); });
     setSceneChanged();
 }
 
@@ -284,6 +325,7 @@ void clxGLCanvas::setShowFingersCSFlag(bool flag)
 void clxGLCanvas::glDrawScene()
 {
     sceneChanged = false;
+    sincePaint.restart();
     switch (demoID) {
     case DEMO_MIRROR:
         drawDemo1();
@@ -306,10 +348,10 @@ void clxGLCanvas::drawObject(hxCoordinateSystem& cs, hxBox* box, hxSphere* spher
 {
     glEnable(GL_LIGHTING);
     glPushMatrix();
-    glMultMatrixd(objectMatrix);
+    glMultMatrixd(picture.objectMatrix);
     if (showDemoCS)
         cs.draw();
-    if (objectHeld)
+    if (picture.objectHeld)
         glColor3d(1.0, 1.0, 0.0);
     else
         glColor3d(1.0, 1.0, 1.0);
@@ -320,20 +362,14 @@ void clxGLCanvas::drawObject(hxCoordinateSystem& cs, hxBox* box, hxSphere* spher
     glPopMatrix();
 }
 
-void clxGLCanvas::setObjectPose(const hxMatrix& pose)
+void clxGLCanvas::drawDemo2()
 {
-    if (pose != objectMatrix) {
-        objectMatrix = pose;
-        setSceneChanged();
-    }
+    drawObject(demo2CS, demo2Box, demo2Sphere, demo2Shape);
 }
 
-void clxGLCanvas::setObjectHeld(bool held)
+void clxGLCanvas::drawDemo3()
 {
-    if (held != objectHeld) {
-        objectHeld = held;
-        setSceneChanged();
-    }
+    drawObject(demo3CS, demo3Box, demo3Sphere, demo3Shape);
 }
 
 void clxGLCanvas::drawHands()

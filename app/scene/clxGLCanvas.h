@@ -1,40 +1,37 @@
 #ifndef CLXGLCANVAS_H
 #define CLXGLCANVAS_H
 
-#include "clxFeedbackState.h"
-#include "clxTipSpheres.h"
+#include "clxDemoPicture.h"
 #include "hxBox.h"
 #include "hxCoordinateSystem.h"
 #include "hxGLCanvas.h"
 #include "hxMatrix.h"
 #include "hxSphere.h"
+#include "hxDemoID.h"
 
 #include <QPair>
 #include <QVector>
 
+#include <QElapsedTimer>
+
+#include <functional>
 #include <map>
 
 class QTimer;
+class clxDemoEngine;
 class clxHand;
 class hxNorva;
 
-// The demos the scene canvas can run; the value is the index of the demo
-// selector. Any other value behaves like DEMO_NONE.
-enum hxDemoID : int {
-    DEMO_NONE = 0,
-    DEMO_MIRROR = 1,
-    DEMO_VIRTUAL_OBJECT = 2,
-    DEMO_REAL_OBJECT = 3
-};
-
-// The 3D scene of the application: draws every hand the tracking facade
-// reports, keeps the hand the user selected for the view presets and the
-// demos, and runs its own 1 ms loop while the facade is connected. The loop
-// steps the running demo and redraws only a scene that changed (a new frame,
-// a setting, a demo object that moved or changed colour), so an idle or
-// paused view costs nothing. Each demo lives in a source file of its own:
-// the mirror, the virtual object with its contact and feedback, and the real
-// object.
+// The 3D scene of the application: draws every hand of the snapshot the
+// tracking facade took, keeps the hand the user selected for the view presets
+// and the demos, and draws the running demo's object where the demo engine
+// left it at that frame. The engine runs as the tracking loop's frame step;
+// the canvas hands it the user's settings as commands (hxNorva::runInLoop())
+// and repaints at most once per screen refresh, only a scene that changed, so
+// an idle or paused view costs nothing.
+//
+// Threads: the canvas belongs to the GUI thread; feedback() is emitted in the
+// tracking loop's thread, where the tactile sender lives.
 class clxGLCanvas : public hxGLCanvas
 {
     Q_OBJECT
@@ -49,27 +46,13 @@ public:
     void setMirrorMatrix(const hxMatrix& matrix);
 
     int getDemoID() const { return demoID; }
-    const hxMatrix& getObjectMatrix() const { return objectMatrix; }
-    bool isObjectHeld() const { return objectHeld; }
-    int getPickFinger() const { return pickFinger; }
-
-    // Contact of the selected hand with the object of the running demo; a
-    // tolerance enlarges every finger tip. The picks give the finger that
-    // holds the object with the thumb, or -1.
-    int pickObject(double tolerance);
-    int pickSphere(hxSphere* sphere, double tolerance);
-    int pickBox(hxBox* box, double tolerance);
-    // Updates what the controller was last told and emits feedback with the
-    // fingers whose strength changed; sets their flags (room for five,
-    // cleared by the caller). 1 when something changed, else -1.
-    int touchObject(bool* changed, double tolerance);
-    int touchSphere(bool* changed, hxSphere* sphere, double tolerance);
-    int touchBox(bool* changed, hxBox* box, double tolerance);
-
-    static double getIntersectionVolume(const hxVector& boxMin, const hxVector& boxMax,
-                                        const hxVector& centre, double radius);
-    static double getBallVolume(double radius);
-    static float getQuantizedPenetration(float penetration);
+    // The demo object as the engine left it at the frame taken.
+    const hxMatrix& getObjectMatrix() const { return picture.objectMatrix; }
+    bool isObjectHeld() const { return picture.objectHeld; }
+    int getPickFinger() const { return picture.pickFinger; }
+    // The engine lives in the tracking loop's thread once a facade is set:
+    // connect to its slots only from objects of that thread.
+    clxDemoEngine* getDemoEngine() const { return engine; }
 
 signals:
     void feedback(QVector<QPair<QPair<unsigned long, int>, double> > vector);
@@ -79,6 +62,7 @@ public slots:
     void setViewTop();
     void setViewThumb();
     void setCenterOnHand();
+    // Takes the facade's newest snapshot and repaints when the scene changed.
     void update();
 
 protected slots:
@@ -103,14 +87,12 @@ public slots:
     void setDemo2BoxSize(double width, double height, double length);
     void setDemo2SphereRadius(double radius);
     void placeDemo2Object();
-    void updateDemo2();
     void setDemo3Tolerance(double tolerance);
     void setDemo3ObjectShape(int shape);
     void setDemo3BoxID(int bodyID);
     void setDemo3BoxSize(double width, double height, double length);
     void setDemo3SphereID(int bodyID);
     void setDemo3SphereRadius(double radius);
-    void updateDemo3();
     void setShowDemoCSFlag(bool flag);
     void setShowHandCSFlag(bool flag);
     void setShowFingersCSFlag(bool flag);
@@ -126,34 +108,23 @@ private:
     void drawDemo3();
     // The box or sphere of a demo at objectMatrix, yellow while held.
     void drawObject(hxCoordinateSystem& cs, hxBox* box, hxSphere* sphere, int shape);
-    // Finger tips of the selected hand in the object frame; false, and no
-    // tips, while the hand is not visible.
-    bool getTipSpheres(clxTipSpheres& tips) const;
-    int reportStrengths(bool* changed, int fingerCount, const float strengths[clxMaxFingers]);
-    // Grasp step of a virtual object tick with the hand visible.
-    void graspDemo2Object();
-    void setObjectPose(const hxMatrix& pose);
-    void setObjectHeld(bool held);
-    // The next tick of the loop redraws.
-    void setSceneChanged() { sceneChanged = true; }
+    // Runs a command in the demo engine's thread.
+    void inEngine(const std::function<void()>& command);
+    // The scene is repainted, at most once per screen refresh.
+    void setSceneChanged();
+    void repaintScene();
     // Snaps the view onto the selected hand: palm centre in the middle, 400 mm
     // away, the hand's own orientation undone and then turned by the turn for
     // its side (a hand that reports no side counts as a right hand).
     void setViewOnHand(const hxMatrix& leftTurn, const hxMatrix& rightTurn);
 
-    QTimer* updateTimer;
+    QTimer* repaintTimer;
+    QElapsedTimer sincePaint;
     clxHand* selectedHand;
     hxNorva* norvaServer;
+    clxDemoEngine* engine;
     int demoID;
-    hxMatrix objectMatrix;
-    hxMatrix grabOffset;
-    int pickFinger;
-    bool objectHeld;
-    // What the controller was last told per finger.
-    clxFeedbackState sentFeedback;
-    // Whether the feedback step may tell the controller strengths.
-    enum class FeedbackFlow { Running, Paused, AwaitingFrame };
-    FeedbackFlow feedbackFlow;
+    clxDemoPicture picture;
     hxCoordinateSystem mirrorCS;
     hxMatrix mirrorMatrix;
     hxMatrix mirrorInverse;
@@ -161,14 +132,10 @@ private:
     hxBox* demo2Box;
     hxSphere* demo2Sphere;
     int demo2Shape;
-    double demo2Tolerance;
-    int demo3BoxID;
-    int demo3SphereID;
     hxCoordinateSystem demo3CS;
     hxBox* demo3Box;
     hxSphere* demo3Sphere;
     int demo3Shape;
-    double demo3Tolerance;
     bool showDemoCS;
     bool showHandCS;
     bool showFingersCS;

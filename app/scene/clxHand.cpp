@@ -64,6 +64,7 @@ clxHand::clxHand(QObject* parent, hxNorva* norva)
     , nbJointSphereDrawn(0)
     , nbSegmentCylinderDrawn(0)
     , norvaServer(norva)
+    , frame(nullptr)
     , handID(0)
 {
     handCS.setAxesLength(30.0);
@@ -81,6 +82,16 @@ void clxHand::setID(unsigned long id)
 void clxHand::setNorvaServer(hxNorva* norva)
 {
     norvaServer = norva;
+}
+
+void clxHand::setFrame(const hxNVFrame* source)
+{
+    frame = source;
+}
+
+const hxNVFrame& clxHand::data() const
+{
+    return frame ? *frame : norvaServer->getFrame();
 }
 
 void clxHand::connect()
@@ -102,32 +113,32 @@ unsigned long clxHand::getHandId() const
 
 int clxHand::getNbFinger() const
 {
-    return norvaServer->getNbFinger(handID);
+    return data().getNbFinger(handID);
 }
 
 bool clxHand::isRight() const
 {
-    return norvaServer->isHandRight(handID);
+    return data().isHandRight(handID);
 }
 
 bool clxHand::isLeft() const
 {
-    return norvaServer->isHandLeft(handID);
+    return data().isHandLeft(handID);
 }
 
 bool clxHand::isVisible() const
 {
-    return norvaServer->isHandVisible(handID);
+    return data().isHandVisible(handID);
 }
 
 void clxHand::getPosition(hxVector& position) const
 {
-    norvaServer->getHandPosition(handID, position);
+    data().getHandPosition(handID, position);
 }
 
 void clxHand::getOrientation(hxMatrix& orientation) const
 {
-    norvaServer->getHandOrientation(handID, orientation);
+    data().getHandOrientation(handID, orientation);
 }
 
 void clxHand::getTransformation(hxMatrix& transformation) const
@@ -140,27 +151,27 @@ void clxHand::getTransformation(hxMatrix& transformation) const
 
 void clxHand::getTipPosition(unsigned int fingerID, hxVector& position) const
 {
-    norvaServer->getFingerTipPosition(handID, fingerID, position);
+    data().getFingerTipPosition(handID, fingerID, position);
 }
 
 void clxHand::getTipOrientation(unsigned int fingerID, hxMatrix& orientation) const
 {
-    norvaServer->getFingerTipOrientation(handID, fingerID, orientation);
+    data().getFingerTipOrientation(handID, fingerID, orientation);
 }
 
 double clxHand::getTipRadius(unsigned int fingerID) const
 {
-    return norvaServer->getFingerTipRadius(handID, fingerID);
+    return data().getFingerTipRadius(handID, fingerID);
 }
 
 void clxHand::getFingerBaseJoint(unsigned int fingerID, hxVector& joint) const
 {
     const unsigned long id = handID;
-    const double outer = norvaServer->getOPhalanxLength(id, fingerID);
-    const double middle = norvaServer->getMPhalanxLength(id, fingerID);
-    const double inner = norvaServer->getIPhalanxLength(id, fingerID);
-    const double a1 = norvaServer->getOMPhalanxAngle(id, fingerID) * hxDegToRad;
-    const double a2 = norvaServer->getMIPhalanxAngle(id, fingerID) * hxDegToRad;
+    const double outer = data().getOPhalanxLength(id, fingerID);
+    const double middle = data().getMPhalanxLength(id, fingerID);
+    const double inner = data().getIPhalanxLength(id, fingerID);
+    const double a1 = data().getOMPhalanxAngle(id, fingerID) * hxDegToRad;
+    const double a2 = data().getMIPhalanxAngle(id, fingerID) * hxDegToRad;
 
     // Walk back from the tip in the tip frame: the outer phalanx along -x,
     // then each further phalanx bent about y by its joint angle. drawFinger()
@@ -229,7 +240,7 @@ void clxHand::setColor(unsigned int fingerID) const
 
 void clxHand::draw(bool showHandCS, bool showFingerCS)
 {
-    if (!norvaServer || !norvaServer->isConnected() || !isVisible())
+    if ((!frame && (!norvaServer || !norvaServer->isConnected())) || !isVisible())
         return;
 
     nbJointSphereDrawn = 0;
@@ -315,9 +326,9 @@ void clxHand::drawFinger(unsigned int fingerID, bool showFingerCS)
 {
     const unsigned long id = handID;
     const double radius = getTipRadius(fingerID);
-    const double outer = norvaServer->getOPhalanxLength(id, fingerID);
-    const double middle = norvaServer->getMPhalanxLength(id, fingerID);
-    const double inner = norvaServer->getIPhalanxLength(id, fingerID);
+    const double outer = data().getOPhalanxLength(id, fingerID);
+    const double middle = data().getMPhalanxLength(id, fingerID);
+    const double inner = data().getIPhalanxLength(id, fingerID);
 
     hxVector tip;
     hxMatrix tipOrientation;
@@ -335,10 +346,10 @@ void clxHand::drawFinger(unsigned int fingerID, bool showFingerCS)
     glRotatef(-90.0f, 0.0f, 1.0f, 0.0f);
     drawPhalanx(radius, outer);
     glTranslated(0.0, 0.0, outer);
-    glRotated(norvaServer->getOMPhalanxAngle(id, fingerID), 0.0, 1.0, 0.0);
+    glRotated(data().getOMPhalanxAngle(id, fingerID), 0.0, 1.0, 0.0);
     drawPhalanx(radius + phalanxWidening, middle);
     glTranslated(0.0, 0.0, middle);
-    glRotated(norvaServer->getMIPhalanxAngle(id, fingerID), 0.0, 1.0, 0.0);
+    glRotated(data().getMIPhalanxAngle(id, fingerID), 0.0, 1.0, 0.0);
     drawPhalanx(radius + 2.0 * phalanxWidening, inner);
     glPopMatrix();
 }
@@ -416,13 +427,13 @@ void clxHand::drawThumbSkin()
     hxMatrix outerFrame;
     getTipPosition(0, tip);
     getTipOrientation(0, outerFrame);
-    const hxMatrix middleFrame = outerFrame * hxMatrix().rotationY(norvaServer->getOMPhalanxAngle(id, 0));
-    const hxMatrix innerFrame = middleFrame * hxMatrix().rotationY(norvaServer->getMIPhalanxAngle(id, 0));
+    const hxMatrix middleFrame = outerFrame * hxMatrix().rotationY(data().getOMPhalanxAngle(id, 0));
+    const hxMatrix innerFrame = middleFrame * hxMatrix().rotationY(data().getMIPhalanxAngle(id, 0));
 
     // The skin's far corner sits on the thumb's inner phalanx, half a
     // knuckle radius beyond the middle-inner joint.
-    const hxVector q = tip + outerFrame * hxVector(-norvaServer->getOPhalanxLength(id, 0), 0.0, 0.0)
-        + middleFrame * hxVector(-norvaServer->getMPhalanxLength(id, 0), 0.0, 0.0)
+    const hxVector q = tip + outerFrame * hxVector(-data().getOPhalanxLength(id, 0), 0.0, 0.0)
+        + middleFrame * hxVector(-data().getMPhalanxLength(id, 0), 0.0, 0.0)
         + innerFrame * hxVector(-halfRadius, 0.0, 0.0);
     const hxVector& w = thumbWebPoint;
     const hxVector& v = thumbBasePoint;

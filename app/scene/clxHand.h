@@ -15,11 +15,16 @@
 #include <memory>
 #include <vector>
 
+class hxNVFrame;
 class hxNorva;
 
 // One tracked hand, selected by its hand ID. It keeps no measurement of its
-// own: every query reads the newest frame from the tracking facade and derives
-// the joints and frames that the views, the demos and the drawing need.
+// own: every query reads a frame, the one the tracking facade's queries answer
+// from or one given with setFrame(), and derives the joints and frames that
+// the views, the demos and the drawing need.
+//
+// Threads: a hand reads its frame in the thread that calls it; the tracking
+// loop's demo step keeps a hand of its own on the loop's frame.
 //
 // Frames: the hand pose is given in room coordinates; finger tips (position,
 // orientation) are given in the hand frame, whose x-y plane holds the palm
@@ -79,6 +84,9 @@ public:
 public slots:
     void setID(unsigned long id);
     void setNorvaServer(hxNorva* norva);
+    // Reads the given frame instead of the facade's; null goes back to the
+    // facade. The frame must outlive its use.
+    void setFrame(const hxNVFrame* source);
 
 protected slots:
     // Hooks for the facade's connection signals; the hand reads the facade
@@ -88,6 +96,7 @@ protected slots:
     void update();
 
 private:
+    const hxNVFrame& data() const;
     void setColor(unsigned int fingerID) const;
     // The drawables of the next sphere and the next bar of this frame, set
     // to the given size.
@@ -111,6 +120,7 @@ private:
     std::size_t nbJointSphereDrawn;
     std::size_t nbSegmentCylinderDrawn;
     hxNorva* norvaServer;
+    const hxNVFrame* frame;
     // The facade's own identifier: hand IDs use every bit of it.
     unsigned long handID;
     hxVector thumbWebPoint;

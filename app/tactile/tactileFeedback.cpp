@@ -4,7 +4,6 @@
 
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QMessageBox>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -40,12 +39,6 @@ bool isHostName(QString text)
     // Text such as 127.1 or 2130706433 is a number to a resolver, not a name.
     static const QRegularExpression digits(QStringLiteral("\\A[0-9]+\\z"));
     return !digits.match(labels.constLast()).hasMatch();
-}
-
-void showCannotInitialize()
-{
-    QMessageBox::information(nullptr, QStringLiteral("UDP Error"), QStringLiteral("cannot initialize "),
-                             QMessageBox::Ok);
 }
 
 } // namespace
@@ -128,7 +121,7 @@ void tactileFeedback::openTo(uint32_t address)
         sk_socket* node = nullptr;
         if (sk_udp_init(&node, controllerPort, socketFlags) != SK_OK) {
             releaseHeld(false);
-            showCannotInitialize();
+            announceFailure(QStringLiteral("UDP Error"), QStringLiteral("cannot initialize "), false);
             return;
         }
         socketNode = node;
@@ -145,7 +138,7 @@ void tactileFeedback::failToOpen()
     if (init)
         endTFBConnection();
     releaseHeld(false);
-    showCannotInitialize();
+    announceFailure(QStringLiteral("UDP Error"), QStringLiteral("cannot initialize "), false);
 }
 
 void tactileFeedback::cancelLookup()
@@ -178,7 +171,7 @@ void tactileFeedback::endTFBConnection()
     socketNode = nullptr;
     init = false;
     if (result != SK_OK)
-        QMessageBox::information(nullptr, QStringLiteral("UDP Error"), QStringLiteral("cannot end "), QMessageBox::Ok);
+        announceFailure(QStringLiteral("UDP Error"), QStringLiteral("cannot end "), false);
 }
 
 void tactileFeedback::getControllerIp(QString controllerIp)
@@ -211,17 +204,22 @@ void tactileFeedback::receiveFeedback(QVector<QPair<QPair<unsigned long, int>, d
                       == SK_OK;
     if (sent)
         ++sentCount;
-    // Announced before a failure's box, which blocks until it is answered.
     emit feedbackHandled(fbVector, strength, sent);
-    if (sent)
-        return;
-    // The box is modal and the canvas keeps ticking behind it: one box at a
-    // time, not one per failed command.
-    if (sendErrorShown)
-        return;
-    sendErrorShown = true;
-    QMessageBox::critical(nullptr, QStringLiteral("UDP send Error"), QStringLiteral("cannot send "), QMessageBox::Ok);
-    sendErrorShown = false;
+    if (!sent)
+        announceFailure(QStringLiteral("UDP send Error"), QStringLiteral("cannot send "), true);
+}
+
+void tactileFeedback::announceFailure(const QString& title, const QString& text, bool critical)
+{
+    // Commands go on failing while a box is up: one notice at a time, not
+    // one per command.
+    if (!failureUnanswered.exchange(true))
+        emit failure(title, text, critical);
+}
+
+void tactileFeedback::failureAnswered()
+{
+    failureUnanswered = false;
 }
 
 void tactileFeedback::endTFB()

@@ -4,9 +4,14 @@
 // controller given by host name is looked up outside the GUI thread; dotted
 // addresses need no look-up.
 //
-// Threads: every member, slot and signal belongs to the GUI thread. Qt runs
-// the host look-up in a thread of its own and delivers its answer to this
-// object as a queued call, so the sender's state is never shared.
+// Threads: the sender lives in the thread that sends, in the viewer the
+// tracking loop's, so that a command leaves within the wake-up that decoded
+// its frame. Every member, slot and signal belongs to that thread, except
+// getInit(), getSentCount() and failureAnswered(), which any thread may call.
+// Qt runs the host look-up in a thread of its own and delivers its answer to
+// this object as a queued call. A failure is not shown here but announced
+// with failure(), for the GUI thread to show; no further failure is announced
+// until failureAnswered().
 #ifndef TACTILEFEEDBACK_H
 #define TACTILEFEEDBACK_H
 
@@ -16,6 +21,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <cstdint>
 
 class QHostInfo;
@@ -52,12 +58,17 @@ signals:
     // global strength it went out with, and whether the command was sent
     // (false while the channel is closed or when the send failed).
     void feedbackHandled(QVector<QPair<QPair<unsigned long, int>, double> > fbVector, double strength, bool sent);
+    // The channel could not be opened or closed, or a command not sent: a
+    // box with this title and text, critical or for information.
+    void failure(QString title, QString text, bool critical);
 
 public slots:
     void getControllerIp(QString controllerIp);
     void receiveFeedback(QVector<QPair<QPair<unsigned long, int>, double> > fbVector);
     void endTFB();
     void set_strength(double strength);
+    // The failure announced last has been shown and answered.
+    void failureAnswered();
 
 private:
     QByteArray command(const QVector<QPair<QPair<unsigned long, int>, double> >& fbVector) const;
@@ -67,12 +78,13 @@ private:
     void cancelLookup();
     // Sends what waited for the look-up, or announces it as not sent.
     void releaseHeld(bool send);
+    void announceFailure(const QString& title, const QString& text, bool critical);
 
     sk_socket* socketNode = nullptr;
     quint16 controllerPort;
     QString controllerIp;
     quint16 socketFlags;
-    bool init = false;
+    std::atomic<bool> init{false};
     double strength = 0.8;
     // The address controllerIp resolved to when the channel was opened.
     uint32_t controllerAddress = 0;
@@ -82,8 +94,8 @@ private:
     bool lookingUp = false;
     quint64 lookupNumber = 0;
     QMap<QPair<unsigned long, int>, double> held;
-    bool sendErrorShown = false;
-    quint64 sentCount = 0;
+    std::atomic<bool> failureUnanswered{false};
+    std::atomic<quint64> sentCount{0};
 };
 
 #endif // TACTILEFEEDBACK_H

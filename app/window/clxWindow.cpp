@@ -2,6 +2,8 @@
 
 #include "clxAboutBox.h"
 #include "clxDemoDialog.h"
+#include "clxDemoEngine.h"
+#include "clxFeedbackRelay.h"
 #include "clxGLCanvas.h"
 #include "clxPreferencesFile.h"
 #include "clxStatusDiagnostics.h"
@@ -93,9 +95,13 @@ clxWindow::~clxWindow()
 {
     if (norva->isConnected())
         norva->disconnect();
-    if (tactile->getInit())
-        tactile->endTFBConnection();
-    delete tactile;
+    // The sender lives in the tracking loop's thread and ends there.
+    tactileFeedback* sender = tactile;
+    norva->runInLoop([sender] {
+        if (sender->getInit())
+            sender->endTFBConnection();
+        delete sender;
+    });
 }
 
 void clxWindow::showEvent(QShowEvent* event)
@@ -140,7 +146,16 @@ void clxWindow::set_tfb_enable(bool tfb)
     // A user who switched tactile feedback off expects no further commands,
     // even while the tracking connection stays up.
     if (!tfb)
-        tactile->endTFB();
+        norva->runInLoop([this] { tactile->endTFB(); });
+}
+
+void clxWindow::showTactileFailure(const QString& title, const QString& text, bool critical)
+{
+    if (critical)
+        QMessageBox::critical(this, title, text, QMessageBox::Ok);
+    else
+        QMessageBox::information(this, title, text, QMessageBox::Ok);
+    tactile->failureAnswered();
 }
 
 void clxWindow::norvaConnected()
@@ -299,7 +314,9 @@ void clxWindow::createActions()
 void clxWindow::createWidgets()
 {
     norva = hxNorva::getInstance();
+    // Commands leave from the thread that decodes the frames.
     tactile = new tactileFeedback(controllerPort);
+    tactile->moveToThread(norva->loopThread());
 
     mainWidget = new QWidget(this);
     setCentralWidget(mainWidget);
@@ -547,25 +564,37 @@ void clxWindow::connectWidgets()
     connect(quitAct, &QAction::triggered, this, &clxWindow::close);
     connect(fullscreenAct, &QAction::triggered, this, &clxWindow::toggleFullScreen);
     connect(saveImageAct, &QAction::triggered, this, &clxWindow::saveImageAs);
-    connect(norva, &hxNorva::IpForTFB, tactile, &tactileFeedback::getControllerIp);
-    connect(norva, &hxNorva::tfb_enable, this, &clxWindow::set_tfb_enable);
+    // The sender lives in the tracking loop's thread: the canvas's feedback
+    // and the sender's end run there directly, the user's settings reach it
+    // as commands between two frames.
     connect(canvas, &clxGLCanvas::feedback, tactile, &tactileFeedback::receiveFeedback);
-    connect(goOfflineButton, &QPushButton::clicked, tactile, &tactileFeedback::endTFB);
-    connect(goOfflineAct, &QAction::triggered, tactile, &tactileFeedback::endTFB);
-    connect(tfbStrengthSpinBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
-            tactile, &tactileFeedback::set_strength);
+    connect(norva, &hxNorva::IpForTFB, this, [this](const QString& ip) {
+        norva->runInLoop([this, ip] { tactile->getControllerIp(ip); });
+    });
+    connect(norva, &hxNorva::tfb_enable, this, &clxWindow::set_tfb_enable);
+    const auto endTactileFeedback = [this] { norva->runInLoop([this] { tactile->endTFB(); }); };
+    connect(goOfflineButton, &QPushButton::clicked, this, endTactileFeedback);
+    connect(goOfflineAct, &QAction::triggered, this, endTactileFeedback);
+    connect(tfbStrengthSpinBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double strength) {
+        norva->runInLoop([this, strength] { tactile->set_strength(strength); });
+    });
+    connect(tactile, &tactileFeedback::failure, this, &clxWindow::showTactileFailure);
 
     // No actuator keeps running on a frozen frame or a closing channel; the
     // demo's own ends and going offline stop them in the canvas.
     connect(pauseButton, &QPushButton::clicked, canvas, &clxGLCanvas::pauseFeedback);
     connect(resumeButton, &QPushButton::clicked, canvas, &clxGLCanvas::resumeFeedback);
-    connect(tactile, &tactileFeedback::aboutToEnd, canvas, &clxGLCanvas::stopFeedback);
+    connect(tactile, &tactileFeedback::aboutToEnd, canvas->getDemoEngine(), &clxDemoEngine::stopFeedback);
 
     // Live diagnostics and the tactile monitor: they only watch.
     connect(norva, &hxNorva::connected, diagnostics, &clxStatusDiagnostics::start);
     connect(norva, &hxNorva::disconnected, diagnostics, &clxStatusDiagnostics::stop);
     connect(diagnostics, &clxStatusDiagnostics::textChanged, diagnosticsLabel, &QLabel::setText);
-    connect(tactile, &tactileFeedback::feedbackHandled, tactileMonitor, &clxTactileMonitor::showFeedback);
+    // The sender handles commands in the tracking loop's thread: the monitor
+    // takes them merged, once per pass of the GUI's event loop.
+    clxFeedbackRelay* relay = new clxFeedbackRelay(this);
+    connect(tactile, &tactileFeedback::feedbackHandled, relay, &clxFeedbackRelay::add, Qt::DirectConnection);
+    connect(relay, &clxFeedbackRelay::feedbackHandled, tactileMonitor, &clxTactileMonitor::showFeedback);
     connect(handIDComboBox, qOverload<int>(&QComboBox::currentIndexChanged),
             tactileMonitor, &clxTactileMonitor::setHandID);
     connect(norva, &hxNorva::disconnected, tactileMonitor, &clxTactileMonitor::reset);

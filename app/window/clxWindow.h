@@ -50,6 +50,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
+    void showTactileFailure(const QString& title, const QString& text, bool critical);
     void center();
     void toggleFullScreen();
     void set_tfb_enable(bool tfb);

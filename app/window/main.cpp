@@ -3,10 +3,13 @@
 
 #include "clxQuitSignals.h"
 #include "clxStartOptions.h"
+#include "clxThreadPriority.h"
 #include "clxWindow.h"
 #include "hxGLCanvas.h"
+#include "hxNorva.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -39,6 +42,11 @@ int main(int argc, char* argv[])
         clxQuitSignals quitSignals;
         QObject::connect(&quitSignals, &clxQuitSignals::quitRequested, &window, &QWidget::close);
         window.show();
+        // The renderer's threads may start with the window's GL context or
+        // with its first frame: both are lowered.
+        const qint64 loopThread = hxNorva::getInstance()->loopThreadNativeId();
+        clxThreadPriority::favour(loopThread);
+        QTimer::singleShot(1000, &window, [loopThread] { clxThreadPriority::favour(loopThread); });
         options.apply(window);
         result = application.exec();
     }

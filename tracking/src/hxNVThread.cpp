@@ -1,18 +1,24 @@
 #include "hxNVThread.h"
 
-#include "hxNorva.h"
 
-hxNVThread::hxNVThread(hxNorva* norva)
-    : QThread(norva)
-    , m_norva(norva)
+hxNVThread::hxNVThread(QObject* parent)
+    : QThread(parent)
+    , m_handle(nullptr)
     , m_stopped(false)
 {
 }
 
-void hxNVThread::startFirstPoll()
+void hxNVThread::startFirstPoll(norvalib_handle* handle)
 {
+    m_handle = handle;
     m_stopped = false;
     start(QThread::InheritPriority);
+}
+
+hxNVFrame hxNVThread::takeFrame()
+{
+    std::lock_guard<std::mutex> lock(m_frameMutex);
+    return m_frame;
 }
 
 bool hxNVThread::isStopped() const
@@ -27,13 +33,17 @@ void hxNVThread::stop()
 
 void hxNVThread::run()
 {
-    if (m_norva->isConnected())
-        return;
-    const bool received = m_norva->update();
+    hxNVFrame frame;
+    const bool received = frame.receive(m_handle);
     if (m_stopped)
         return;
-    if (received)
-        emit connected();
-    else
+    if (!received) {
         emit failed();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_frameMutex);
+        m_frame = frame;
+    }
+    emit connected();
 }

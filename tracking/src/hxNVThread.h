@@ -2,25 +2,32 @@
 // responsive while the first datagram is awaited. A stop request takes effect
 // when that poll returns, at most one poll time-out later: a stopped worker
 // reports nothing.
+//
+// Threads: startFirstPoll(), isStopped(), stop() and takeFrame() are for the
+// GUI thread (isStopped() and stop() for any); the handle is the worker's
+// alone from startFirstPoll() until the thread has finished.
 #ifndef HXNVTHREAD_H
 #define HXNVTHREAD_H
+
+#include "hxNVFrame.h"
 
 #include <QThread>
 
 #include <atomic>
-
-class hxNorva;
+#include <mutex>
 
 class hxNVThread : public QThread
 {
     Q_OBJECT
 
 public:
-    explicit hxNVThread(hxNorva* norva);
+    explicit hxNVThread(QObject* parent);
 
-    // Starts one attempt with the priority of the calling thread; clears an
-    // earlier stop request.
-    void startFirstPoll();
+    // Starts one attempt on the handle with the priority of the calling
+    // thread; clears an earlier stop request.
+    void startFirstPoll(norvalib_handle* handle);
+    // The frame the last successful attempt decoded.
+    hxNVFrame takeFrame();
     // True from stop() until the next startFirstPoll(), also after run() ended.
     bool isStopped() const;
 
@@ -35,8 +42,10 @@ protected:
     void run() override;
 
 private:
-    hxNorva* m_norva;
+    norvalib_handle* m_handle;
     std::atomic<bool> m_stopped;
+    std::mutex m_frameMutex;
+    hxNVFrame m_frame;
 };
 
 #endif // HXNVTHREAD_H

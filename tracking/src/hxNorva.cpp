@@ -1,95 +1,21 @@
 #include "hxNorva.h"
 
 #include "hxNVConnectionDialog.h"
+#include "hxNVLoop.h"
 #include "hxNVMessageDialog.h"
 #include "hxNVThread.h"
 
-#include <QDomDocument>
-#include <QDomElement>
+#include <QCoreApplication>
 #include <QMessageBox>
-#include <QSocketNotifier>
-#include <QTimer>
+#include <QThread>
 
-#include <algorithm>
-#include <cassert>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int receiveBufferSize = 10000;
 constexpr uint32_t receiveTimeoutUs = 1000000;
-// Online, the records of a server that has fallen silent for this long are
-// dropped, as a first poll would give up on it.
-constexpr int silenceMs = 1000;
-
-// The library stores the count as announced, which may exceed what it could
-// hold (or be negative); only the stored records count.
-int heldCount(int announced, int capacity)
-{
-    return std::clamp(announced, 0, capacity);
-}
-
-template <typename Record>
-const Record* findRecord(const Record* records, int announced, int capacity, unsigned long id)
-{
-    const int count = heldCount(announced, capacity);
-    for (int i = 0; i < count; ++i) {
-        if (records[i].id == id)
-            return &records[i];
-    }
-    return nullptr;
-}
-
-template <typename Record>
-int indexOfRecord(const Record* records, int announced, int capacity, unsigned long id)
-{
-    const Record* record = findRecord(records, announced, capacity, id);
-    return record ? int(record - records) : -1;
-}
-
-template <typename Record>
-unsigned long idOfRecord(const Record* records, int announced, int capacity, int index)
-{
-    assert(index >= 0 && index < heldCount(announced, capacity));
-    return records[index].id;
-}
-
-// The nine reals of a rotation are sent column by column.
-hxMatrix toMatrix(const float* rotation)
-{
-    hxMatrix matrix;
-    matrix.setIdentity();
-    for (int column = 0; column < 3; ++column) {
-        for (int row = 0; row < 3; ++row)
-            matrix.data(row, column) = rotation[3 * column + row];
-    }
-    return matrix;
-}
-
-void setOrientation(const float* rotation, hxMatrix& orientation)
-{
-    if (rotation)
-        orientation = toMatrix(rotation);
-    else
-        orientation.setIdentity();
-}
-
-const hxMatrix orientationOf(const float* rotation)
-{
-    hxMatrix orientation;
-    setOrientation(rotation, orientation);
-    return orientation;
-}
-
-void setVector(const float* values, hxVector& vector)
-{
-    if (values)
-        vector.setValues(values);
-}
-
-const hxVector vectorOf(const float* values)
-{
-    return values ? hxVector(values) : hxVector();
-}
 
 } // namespace
 
@@ -105,32 +31,19 @@ hxNorva* hxNorva::getInstance()
 hxNorva::hxNorva()
     : QObject(nullptr)
     , m_connected(false)
-    , m_notifier(nullptr)
+    , m_loopThreadNativeId(0)
     , m_handle(nullptr)
-    , m_datagramsCounted(0)
-    , m_frame(0)
-    , m_timestamp(-1.0)
-    , m_nbBody(0)
-    , m_nbBodyCal(-1)
-    , m_body()
-    , m_nbSkyrod(0)
-    , m_skyrod()
-    , m_nbMeaTool(0)
-    , m_meaTool()
-    , m_nbMarker(0)
-    , m_marker()
-    , m_nbHand(0)
-    , m_hand()
 {
     m_connectionDialog = new hxNVConnectionDialog(nullptr, false, false);
     m_progressDialog = new hxNVMessageDialog(nullptr);
     m_thread = new hxNVThread(this);
-    m_silenceTimer = new QTimer(this);
-    m_silenceTimer->setSingleShot(true);
-    m_silenceTimer->setInterval(silenceMs);
+    m_loopThread = new QThread(this);
+    m_loopThread->setObjectName(QStringLiteral("tracking loop"));
+    m_loop = new hxNVLoop;
+    m_loop->moveToThread(m_loopThread);
 
     // connect() and disconnect() are slots of this class and hide QObject's.
-    QObject::connect(m_silenceTimer, &QTimer::timeout, this, &hxNorva::clearSilentFrame);
+    QObject::connect(m_loop, &hxNVLoop::published, this, &hxNorva::refresh, Qt::QueuedConnection);
     QObject::connect(m_connectionDialog, &QDialog::accepted, this, &hxNorva::dropChangedRunSettings);
     QObject::connect(m_connectionDialog, &QDialog::accepted, this, &hxNorva::connect);
     QObject::connect(m_progressDialog, &QDialog::rejected, m_thread, &hxNVThread::stop);
@@ -142,16 +55,32 @@ hxNorva::hxNorva()
     QObject::connect(m_thread, &hxNVThread::failed, this, &hxNorva::disconnect);
     QObject::connect(m_thread, &hxNVThread::connected, m_progressDialog, &QDialog::accept);
     QObject::connect(m_thread, &hxNVThread::failed, m_progressDialog, &QDialog::accept);
+
+    m_loopThread->start();
+    m_loop->run([this] { m_loopThreadNativeId = qint64(syscall(SYS_gettid)); });
+    // The loop thread must end before the application object goes, even
+    // when nobody deletes the facade.
+    qAddPostRoutine(&hxNorva::endLoopThread);
 }
 
 hxNorva::~hxNorva()
 {
     stopWorker();
-    stopPolling();
+    m_loop->run([this] { m_loop->stop(); });
     norvalib_exit(m_handle);
+    endLoopThread();
+    delete m_loop;
     delete m_progressDialog;
     delete m_connectionDialog;
     m_instance = nullptr;
+}
+
+void hxNorva::endLoopThread()
+{
+    if (!m_instance)
+        return;
+    m_instance->m_loopThread->quit();
+    m_instance->m_loopThread->wait();
 }
 
 bool hxNorva::isConnected() const
@@ -166,64 +95,37 @@ hxNVConnectionDialog* hxNorva::getConnectionDialog() const
 
 const hxNVFrameStatistics& hxNorva::getFrameStatistics() const
 {
-    return m_statistics;
+    return m_view.statistics;
 }
 
-bool hxNorva::readXMLSettings(const QDomElement& element)
+const hxNVFrame& hxNorva::getFrame() const
 {
-    if (element.tagName() != QLatin1String("SERVER"))
-        return false;
-    m_runDataPort.clear();
-    m_runControllerIp.clear();
-    m_connectionDialog->setDataPortString(element.attribute(QStringLiteral("DATAPORT"), QStringLiteral("9000")));
-    m_connectionDialog->setConnectionTfbString(element.attribute(QStringLiteral("TACTILE"), QStringLiteral("false")));
-    m_connectionDialog->setControllerIp(element.attribute(QStringLiteral("CONTROLLERIP"),
-                                                          QString::fromLatin1(hxNVConnectionDialog::defaultControllerIp)));
-    return true;
+    return m_view.frame;
 }
 
-void hxNorva::writeXMLSettings(QDomDocument& document, QDomElement& parent) const
+const QVariant& hxNorva::getStepState() const
 {
-    QDomElement server = document.createElement(QStringLiteral("SERVER"));
-    const bool runPort = !m_runDataPort.isEmpty();
-    const bool runController = !m_runControllerIp.isEmpty();
-    server.setAttribute(QStringLiteral("DATAPORT"),
-                        runPort ? m_storedDataPort : m_connectionDialog->getDataPortString());
-    server.setAttribute(QStringLiteral("TACTILE"),
-                        runController ? m_storedTfb : m_connectionDialog->getConnectionTfbString());
-    server.setAttribute(QStringLiteral("CONTROLLERIP"),
-                        runController ? m_storedControllerIp : m_connectionDialog->getControllerIpString());
-    parent.appendChild(server);
+    return m_view.stepState;
 }
 
-void hxNorva::setRunDataPort(int port)
+QThread* hxNorva::loopThread() const
 {
-    if (m_runDataPort.isEmpty())
-        m_storedDataPort = m_connectionDialog->getDataPortString();
-    m_runDataPort = QString::number(port);
-    m_connectionDialog->setDataPortString(m_runDataPort);
+    return m_loopThread;
 }
 
-void hxNorva::setRunController(const QString& ip)
+qint64 hxNorva::loopThreadNativeId() const
 {
-    assert(!ip.isEmpty());
-    if (m_runControllerIp.isEmpty()) {
-        m_storedTfb = m_connectionDialog->getConnectionTfbString();
-        m_storedControllerIp = m_connectionDialog->getControllerIpString();
-    }
-    m_runControllerIp = ip;
-    m_connectionDialog->setConnectionTfb(true);
-    m_connectionDialog->setControllerIp(ip);
+    return m_loopThreadNativeId;
 }
 
-void hxNorva::dropChangedRunSettings()
+void hxNorva::runInLoop(const std::function<void()>& command)
 {
-    // A value the user changed in the dialog is the user's setting now, and
-    // the preferences take it.
-    if (m_connectionDialog->getDataPortString() != m_runDataPort)
-        m_runDataPort.clear();
-    if (!m_connectionDialog->getConnectionTfb() || m_connectionDialog->getControllerIpString() != m_runControllerIp)
-        m_runControllerIp.clear();
+    m_loop->run(command);
+}
+
+void hxNorva::setFrameStep(hxNVFrameStep* step)
+{
+    runInLoop([this, step] { m_loop->setStep(step); });
 }
 
 void hxNorva::showConnectionDialog()
@@ -268,13 +170,14 @@ void hxNorva::connect()
                                  tr("Norvalib init error.\nCheck network preferences."), QMessageBox::Ok);
         return;
     }
-    m_thread->startFirstPoll();
+    m_thread->startFirstPoll(m_handle);
 }
 
 void hxNorva::disconnect()
 {
     if (m_connected) {
-        stopPolling();
+        // No datagram is decoded once the library closes.
+        m_loop->run([this] { m_loop->stop(); });
         norvalib_exit(m_handle);
         m_handle = nullptr;
         m_connected = false;
@@ -310,110 +213,53 @@ void hxNorva::setConnected()
     // under way.
     if (!m_handle || m_thread->isStopped())
         return;
-    // The frame that the first poll decoded opens the counts.
-    m_datagramsCounted = norvalib_datagram_count(m_handle);
-    m_statistics.reset();
-    m_statistics.addFrame(m_frame, m_datagramsCounted);
+    // The worker is done with the handle once it has told its result.
+    m_thread->wait();
+    const hxNVFrame first = m_thread->takeFrame();
+    m_view.frame = first;
     m_connected = true;
     emit connected();
-    // From now on the event loop waits for the socket, never a poll.
-    norvalib_set_timeout(m_handle, 0);
-    m_notifier = new QSocketNotifier(norvalib_socket(m_handle), QSocketNotifier::Read, this);
-    QObject::connect(m_notifier, &QSocketNotifier::activated, this, &hxNorva::update);
-    m_silenceTimer->start();
+    m_loop->run([this, &first] { m_loop->start(m_handle, first); });
+    // The first frame took the facade online: it is no update of its own.
+    takeSnapshot();
 }
 
 bool hxNorva::update()
 {
-    if (!m_mutex.tryLock())
-        return true;
-    const bool received = norvalib_receive(m_handle, &m_frame, &m_timestamp, &m_nbBodyCal,
-                                           &m_nbBody, m_body, maxBody,
-                                           &m_nbSkyrod, m_skyrod, maxSkyrod,
-                                           &m_nbMeaTool, m_meaTool, maxMeaTool,
-                                           &m_nbMarker, m_marker, maxMarker,
-                                           &m_nbHand, m_hand, maxHand) == 1;
-    // A datagram that fails halfway leaves the counts it had read; its
-    // records must not be taken for a frame. Online, finding nothing waiting
-    // is no failure: the silence timer decides when the frame is stale.
-    const bool nothingWaiting = m_connected && m_handle && norvalib_timeout(m_handle);
-    if (!received && !nothingWaiting)
-        clearRecords();
-    // Only the GUI thread counts: the worker's first poll is counted when it
-    // makes the facade Online.
-    if (m_connected)
-        countDatagrams(received);
-    if (received && m_connected) {
-        if (m_notifier && m_notifier->isEnabled())
-            m_silenceTimer->start();
-        emit updated();
-    }
-    m_mutex.unlock();
-    return received;
+    if (!m_connected)
+        return false;
+    const uint64_t decodedBefore = m_view.decodedFrames;
+    runInLoop([this] { m_loop->receive(); });
+    refresh();
+    return m_view.decodedFrames > decodedBefore;
 }
 
-void hxNorva::countDatagrams(bool frameDecoded)
+bool hxNorva::refresh()
 {
-    const uint64_t total = norvalib_datagram_count(m_handle);
-    const uint64_t read = total - m_datagramsCounted;
-    m_datagramsCounted = total;
-    if (frameDecoded)
-        m_statistics.addFrame(m_frame, read);
-    else if (read > 0)
-        m_statistics.addUndecoded(read);
+    if (!takeSnapshot())
+        return false;
+    emit updated();
+    return true;
+}
+
+bool hxNorva::takeSnapshot()
+{
+    m_loop->acknowledge();
+    const std::shared_ptr<const hxNVSnapshot> newest = m_loop->newest();
+    if (newest->serial == m_view.serial)
+        return false;
+    m_view = *newest;
+    return true;
 }
 
 void hxNorva::pauseUpdate()
 {
-    if (m_notifier)
-        m_notifier->setEnabled(false);
-    m_silenceTimer->stop();
+    runInLoop([this] { m_loop->setPaused(true); });
 }
 
 void hxNorva::resumeUpdate()
 {
-    if (!m_notifier)
-        return;
-    m_notifier->setEnabled(true);
-    m_silenceTimer->start();
-    // What queued up or was dropped during the pause is no loss.
-    m_statistics.startRun();
-}
-
-void hxNorva::clearSilentFrame()
-{
-    if (!m_mutex.tryLock())
-        return;
-    clearRecords();
-    m_statistics.startRun();
-    // The window's indicator and the view read the records on updated().
-    if (m_connected)
-        emit updated();
-    m_mutex.unlock();
-}
-
-void hxNorva::stopPolling()
-{
-    m_silenceTimer->stop();
-    if (!m_notifier)
-        return;
-    // The socket closes next: the notifier must not watch it any more, even
-    // when its own activation is what led here.
-    m_notifier->setEnabled(false);
-    m_notifier->deleteLater();
-    m_notifier = nullptr;
-}
-
-void hxNorva::clearRecords()
-{
-    m_frame = 0;
-    m_timestamp = -1.0;
-    m_nbBodyCal = -1;
-    m_nbBody = 0;
-    m_nbSkyrod = 0;
-    m_nbMeaTool = 0;
-    m_nbMarker = 0;
-    m_nbHand = 0;
+    runInLoop([this] { m_loop->setPaused(false); });
 }
 
 void hxNorva::stopWorker()
@@ -424,391 +270,3 @@ void hxNorva::stopWorker()
         m_progressDialog->hide();
 }
 
-// Bodies
-
-int hxNorva::getNbBody() const
-{
-    return heldCount(m_nbBody, maxBody);
-}
-
-int hxNorva::getNbBodyCal() const
-{
-    return m_nbBodyCal;
-}
-
-int hxNorva::getBodyIndexByID(unsigned long id) const
-{
-    return indexOfRecord(m_body, m_nbBody, maxBody, id);
-}
-
-unsigned long hxNorva::getBodyIDByIndex(int index) const
-{
-    return idOfRecord(m_body, m_nbBody, maxBody, index);
-}
-
-bool hxNorva::isBodyVisible(unsigned long id) const
-{
-    return findRecord(m_body, m_nbBody, maxBody, id) != nullptr;
-}
-
-double hxNorva::getBodyQuality(unsigned long id) const
-{
-    const norvalib_body* body = findRecord(m_body, m_nbBody, maxBody, id);
-    return body ? body->quality : 0.0;
-}
-
-void hxNorva::getBodyPosition(unsigned long id, hxVector& position) const
-{
-    const norvalib_body* body = findRecord(m_body, m_nbBody, maxBody, id);
-    setVector(body ? body->pos : nullptr, position);
-}
-
-const hxVector hxNorva::getBodyPosition(unsigned long id) const
-{
-    const norvalib_body* body = findRecord(m_body, m_nbBody, maxBody, id);
-    return vectorOf(body ? body->pos : nullptr);
-}
-
-void hxNorva::getBodyAngles(unsigned long id, hxVector& angles) const
-{
-    const norvalib_body* body = findRecord(m_body, m_nbBody, maxBody, id);
-    setVector(body ? body->angles : nullptr, angles);
-}
-
-const hxVector hxNorva::getBodyAngles(unsigned long id) const
-{
-    const norvalib_body* body = findRecord(m_body, m_nbBody, maxBody, id);
-    return vectorOf(body ? body->angles : nullptr);
-}
-
-void hxNorva::getBodyOrientation(unsigned long id, hxMatrix& orientation) const
-{
-    const norvalib_body* body = findRecord(m_body, m_nbBody, maxBody, id);
-    setOrientation(body ? body->rot : nullptr, orientation);
-}
-
-const hxMatrix hxNorva::getBodyOrientation(unsigned long id) const
-{
-    const norvalib_body* body = findRecord(m_body, m_nbBody, maxBody, id);
-    return orientationOf(body ? body->rot : nullptr);
-}
-
-// Skyrods: a quality of -1 marks a device that is announced but not tracked.
-
-int hxNorva::getNbSkyrod() const
-{
-    return heldCount(m_nbSkyrod, maxSkyrod);
-}
-
-int hxNorva::getSkyrodIndexByID(unsigned long id) const
-{
-    return indexOfRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-}
-
-unsigned long hxNorva::getSkyrodIDByIndex(int index) const
-{
-    return idOfRecord(m_skyrod, m_nbSkyrod, maxSkyrod, index);
-}
-
-bool hxNorva::isSkyrodVisible(unsigned long id) const
-{
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    return skyrod && skyrod->quality != -1.0f;
-}
-
-double hxNorva::getSkyrodQuality(unsigned long id) const
-{
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    return skyrod ? skyrod->quality : 0.0;
-}
-
-unsigned long hxNorva::getSkyrodBtMask(unsigned long id) const
-{
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    return skyrod ? skyrod->buttons : 0;
-}
-
-void hxNorva::getSkyrodPosition(unsigned long id, hxVector& position) const
-{
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    setVector(skyrod ? skyrod->pos : nullptr, position);
-}
-
-const hxVector hxNorva::getSkyrodPosition(unsigned long id) const
-{
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    return vectorOf(skyrod ? skyrod->pos : nullptr);
-}
-
-void hxNorva::getSkyrodAngles(unsigned long id, hxVector& angles) const
-{
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    setVector(skyrod ? skyrod->angles : nullptr, angles);
-}
-
-const hxVector hxNorva::getSkyrodAngles(unsigned long id) const
-{
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    return vectorOf(skyrod ? skyrod->angles : nullptr);
-}
-
-void hxNorva::getSkyrodOrientation(unsigned long id, hxMatrix& orientation) const
-{
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    setOrientation(skyrod ? skyrod->rot : nullptr, orientation);
-}
-
-const hxMatrix hxNorva::getSkyrodOrientation(unsigned long id) const
-{
-    const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    return orientationOf(skyrod ? skyrod->rot : nullptr);
-}
-
-// Measurement tools: a quality of -1 marks a tool that is not tracked.
-
-int hxNorva::getNbMeaTool() const
-{
-    return heldCount(m_nbMeaTool, maxMeaTool);
-}
-
-int hxNorva::getMeaToolIndexByID(unsigned long id) const
-{
-    return indexOfRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-}
-
-unsigned long hxNorva::getMeaToolIDByIndex(int index) const
-{
-    return idOfRecord(m_meaTool, m_nbMeaTool, maxMeaTool, index);
-}
-
-bool hxNorva::isMeaToolVisible(unsigned long id) const
-{
-    const norvalib_tool* tool = findRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-    return tool && tool->quality != -1.0f;
-}
-
-double hxNorva::getMeaToolQuality(unsigned long id) const
-{
-    const norvalib_tool* tool = findRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-    return tool ? tool->quality : 0.0;
-}
-
-unsigned long hxNorva::getMeaToolBtMask(unsigned long id) const
-{
-    const norvalib_tool* tool = findRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-    return tool ? tool->buttons : 0;
-}
-
-void hxNorva::getMeaToolPosition(unsigned long id, hxVector& position) const
-{
-    const norvalib_tool* tool = findRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-    setVector(tool ? tool->pos : nullptr, position);
-}
-
-const hxVector hxNorva::getMeaToolPosition(unsigned long id) const
-{
-    const norvalib_tool* tool = findRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-    return vectorOf(tool ? tool->pos : nullptr);
-}
-
-void hxNorva::getMeaToolOrientation(unsigned long id, hxMatrix& orientation) const
-{
-    const norvalib_tool* tool = findRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-    setOrientation(tool ? tool->rot : nullptr, orientation);
-}
-
-const hxMatrix hxNorva::getMeaToolOrientation(unsigned long id) const
-{
-    const norvalib_tool* tool = findRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-    return orientationOf(tool ? tool->rot : nullptr);
-}
-
-// Markers
-
-int hxNorva::getNbMarker() const
-{
-    return heldCount(m_nbMarker, maxMarker);
-}
-
-int hxNorva::getMarkerIndexByID(unsigned long id) const
-{
-    return indexOfRecord(m_marker, m_nbMarker, maxMarker, id);
-}
-
-unsigned long hxNorva::getMarkerIDByIndex(int index) const
-{
-    return idOfRecord(m_marker, m_nbMarker, maxMarker, index);
-}
-
-bool hxNorva::isMarkerVisible(unsigned long id) const
-{
-    return findRecord(m_marker, m_nbMarker, maxMarker, id) != nullptr;
-}
-
-double hxNorva::getMarkerQuality(unsigned long id) const
-{
-    const norvalib_marker* marker = findRecord(m_marker, m_nbMarker, maxMarker, id);
-    return marker ? marker->quality : 0.0;
-}
-
-void hxNorva::getMarkerPosition(unsigned long id, hxVector& position) const
-{
-    const norvalib_marker* marker = findRecord(m_marker, m_nbMarker, maxMarker, id);
-    setVector(marker ? marker->pos : nullptr, position);
-}
-
-const hxVector hxNorva::getMarkerPosition(unsigned long id) const
-{
-    const norvalib_marker* marker = findRecord(m_marker, m_nbMarker, maxMarker, id);
-    return vectorOf(marker ? marker->pos : nullptr);
-}
-
-// Hands
-
-const norvalib_hand* hxNorva::findHand(unsigned long id) const
-{
-    return findRecord(m_hand, m_nbHand, maxHand, id);
-}
-
-int hxNorva::getNbHand() const
-{
-    return heldCount(m_nbHand, maxHand);
-}
-
-int hxNorva::getHandIndexByID(unsigned long id) const
-{
-    return indexOfRecord(m_hand, m_nbHand, maxHand, id);
-}
-
-unsigned long hxNorva::getHandIDByIndex(int index) const
-{
-    return idOfRecord(m_hand, m_nbHand, maxHand, index);
-}
-
-bool hxNorva::isHandVisible(unsigned long id) const
-{
-    return findHand(id) != nullptr;
-}
-
-double hxNorva::getHandQuality(unsigned long id) const
-{
-    const norvalib_hand* hand = findHand(id);
-    return hand ? hand->quality : 0.0;
-}
-
-int hxNorva::getHandLR(unsigned long id) const
-{
-    const norvalib_hand* hand = findHand(id);
-    return hand ? hand->side : -1;
-}
-
-bool hxNorva::isHandRight(unsigned long id) const
-{
-    const norvalib_hand* hand = findHand(id);
-    return hand && hand->side == 1;
-}
-
-bool hxNorva::isHandLeft(unsigned long id) const
-{
-    const norvalib_hand* hand = findHand(id);
-    return hand && hand->side == 0;
-}
-
-int hxNorva::getNbFinger(unsigned long id) const
-{
-    const norvalib_hand* hand = findHand(id);
-    return hand ? std::clamp(int(hand->fingerCount), 0, int(maxFinger)) : 0;
-}
-
-void hxNorva::getHandPosition(unsigned long id, hxVector& position) const
-{
-    const norvalib_hand* hand = findHand(id);
-    setVector(hand ? hand->pos : nullptr, position);
-}
-
-const hxVector hxNorva::getHandPosition(unsigned long id) const
-{
-    const norvalib_hand* hand = findHand(id);
-    return vectorOf(hand ? hand->pos : nullptr);
-}
-
-void hxNorva::getHandOrientation(unsigned long id, hxMatrix& orientation) const
-{
-    const norvalib_hand* hand = findHand(id);
-    setOrientation(hand ? hand->rot : nullptr, orientation);
-}
-
-const hxMatrix hxNorva::getHandOrientation(unsigned long id) const
-{
-    const norvalib_hand* hand = findHand(id);
-    return orientationOf(hand ? hand->rot : nullptr);
-}
-
-// Fingers
-
-const norvalib_finger* hxNorva::findFinger(unsigned long handID, unsigned int fingerID) const
-{
-    assert(fingerID < 5);
-    const norvalib_hand* hand = findHand(handID);
-    return hand ? &hand->fingers[fingerID] : nullptr;
-}
-
-void hxNorva::getFingerTipPosition(unsigned long handID, unsigned int fingerID, hxVector& position) const
-{
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    setVector(finger ? finger->pos : nullptr, position);
-}
-
-const hxVector hxNorva::getFingerTipPosition(unsigned long handID, unsigned int fingerID) const
-{
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return vectorOf(finger ? finger->pos : nullptr);
-}
-
-void hxNorva::getFingerTipOrientation(unsigned long handID, unsigned int fingerID, hxMatrix& orientation) const
-{
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    setOrientation(finger ? finger->rot : nullptr, orientation);
-}
-
-const hxMatrix hxNorva::getFingerTipOrientation(unsigned long handID, unsigned int fingerID) const
-{
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return orientationOf(finger ? finger->rot : nullptr);
-}
-
-double hxNorva::getFingerTipRadius(unsigned long handID, unsigned int fingerID) const
-{
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return finger ? finger->radius : 0.0;
-}
-
-double hxNorva::getOPhalanxLength(unsigned long handID, unsigned int fingerID) const
-{
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return finger ? finger->outerLength : 0.0;
-}
-
-double hxNorva::getMPhalanxLength(unsigned long handID, unsigned int fingerID) const
-{
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return finger ? finger->middleLength : 0.0;
-}
-
-double hxNorva::getIPhalanxLength(unsigned long handID, unsigned int fingerID) const
-{
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return finger ? finger->innerLength : 0.0;
-}
-
-double hxNorva::getOMPhalanxAngle(unsigned long handID, unsigned int fingerID) const
-{
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return finger ? finger->outerMiddleAngle : 0.0;
-}
-
-double hxNorva::getMIPhalanxAngle(unsigned long handID, unsigned int fingerID) const
-{
-    const norvalib_finger* finger = findFinger(handID, fingerID);
-    return finger ? finger->middleInnerAngle : 0.0;
-}

@@ -1,36 +1,44 @@
-// The one process-wide gateway to the tracking server. It opens and polls the
+// The one process-wide gateway to the tracking server. It opens the
 // measurement protocol library, announces connection changes and new frames
 // with signals, and answers queries about the hands, fingers, bodies, Skyrods,
-// measurement tools and markers of the last decoded frame by identifier.
+// measurement tools and markers of a frame by identifier.
 //
 // States: Offline (no library handle), Connecting (handle open, the worker
 // thread awaits the first datagram behind the progress dialog) and Online
-// (the event loop polls whenever the data socket is readable, so the GUI
-// thread never waits for the server; a second without any datagram clears
-// the records and announces it with updated()). Queries are for the GUI
-// thread while isConnected() is true; an identifier that the last frame did
-// not hold gives -1, false, 0, identity, (0, 0, 0) or an unchanged output
-// argument.
+// (the tracking loop receives and decodes every datagram in a thread of its
+// own, runs the frame step there at once and publishes snapshots).
+//
+// Threads: the facade belongs to the GUI thread. Its queries answer from the
+// snapshot that the last GUI update took (update() or a notice from the
+// loop), so that one paint sees one frame; updated() is emitted once per GUI
+// update that took a new snapshot, however many datagrams went by. Queries
+// are meant for while isConnected() is true; an identifier that the frame
+// did not hold gives -1, false, 0, identity, (0, 0, 0) or an unchanged
+// output argument. runInLoop() is the way to whatever lives in the loop
+// thread.
 #ifndef HXNORVA_H
 #define HXNORVA_H
 
 #include "norvalib.h"
 
 #include "hxMatrix.h"
+#include "hxNVFrame.h"
+#include "hxNVSnapshot.h"
 #include "hxNVFrameStatistics.h"
 #include "hxVector.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 class QDomDocument;
 class QDomElement;
-class QSocketNotifier;
-class QTimer;
+class QThread;
 class hxNVConnectionDialog;
+class hxNVFrameStep;
+class hxNVLoop;
 class hxNVMessageDialog;
 class hxNVThread;
 
@@ -39,20 +47,30 @@ class hxNorva : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int maxBody = 20;
-    static constexpr int maxSkyrod = 20;
-    static constexpr int maxMeaTool = 20;
-    static constexpr int maxMarker = 100;
-    static constexpr int maxHand = 20;
-    static constexpr unsigned int maxFinger = 5;
-
     static hxNorva* getInstance();
     ~hxNorva() override;
 
     bool isConnected() const;
     hxNVConnectionDialog* getConnectionDialog() const;
-    // Counts since the facade last went online; kept after going offline.
+    // Counts since the facade last went online, as of the snapshot taken;
+    // kept after going offline.
     const hxNVFrameStatistics& getFrameStatistics() const;
+    // The frame the queries answer from.
+    const hxNVFrame& getFrame() const;
+    // What the frame step left for the picture with that frame.
+    const QVariant& getStepState() const;
+
+    // The thread of the tracking loop, for objects that must live there,
+    // and its kernel thread ID.
+    QThread* loopThread() const;
+    qint64 loopThreadNativeId() const;
+    // Runs the command in the tracking loop's thread between two frames and
+    // returns when it has run; in the loop thread it runs at once. What the
+    // command changes is published with the next frame.
+    void runInLoop(const std::function<void()>& command);
+    // The step each frame runs in the loop thread; null for none. The step
+    // must stay alive until it is replaced.
+    void setFrameStep(hxNVFrameStep* step);
 
     // Reading the preferences ends any run-only settings.
     bool readXMLSettings(const QDomElement& element);
@@ -152,7 +170,13 @@ public slots:
     void goOnline();
     void connect();
     void disconnect();
+    // Online: has the loop read the newest datagram waiting now (also while
+    // paused) and takes the newest snapshot; true when it brings a newly
+    // decoded frame.
     bool update();
+    // Takes the newest snapshot the loop published; true when it differs
+    // from the one taken before (updated() has then been emitted).
+    bool refresh();
     void pauseUpdate();
     void resumeUpdate();
 
@@ -164,12 +188,9 @@ private:
     void announceTactileFeedback();
     void dropChangedRunSettings();
     void stopWorker();
-    void clearRecords();
-    void countDatagrams(bool frameDecoded);
-    void clearSilentFrame();
-    void stopPolling();
-    const norvalib_hand* findHand(unsigned long id) const;
-    const norvalib_finger* findFinger(unsigned long handID, unsigned int fingerID) const;
+    // Takes the newest snapshot; false when it is the one taken before.
+    bool takeSnapshot();
+    static void endLoopThread();
 
     static hxNorva* m_instance;
 
@@ -177,13 +198,13 @@ private:
     hxNVThread* m_thread;
     hxNVConnectionDialog* m_connectionDialog;
     hxNVMessageDialog* m_progressDialog;
-    QMutex m_mutex;
-    QSocketNotifier* m_notifier;
-    QTimer* m_silenceTimer;
+    QThread* m_loopThread;
+    qint64 m_loopThreadNativeId;
+    hxNVLoop* m_loop;
     norvalib_handle* m_handle;
-    hxNVFrameStatistics m_statistics;
-    // The library's datagram count when the statistics last took it.
-    uint64_t m_datagramsCounted;
+    // A copy of the snapshot the queries answer from: references handed out
+    // stay valid, their contents change with the next GUI update.
+    hxNVSnapshot m_view;
 
     // Run-only values (empty when none) and the stored values they shadow.
     QString m_runDataPort;
@@ -191,20 +212,6 @@ private:
     QString m_runControllerIp;
     QString m_storedTfb;
     QString m_storedControllerIp;
-
-    uint32_t m_frame;
-    double m_timestamp;
-    int m_nbBody;
-    int m_nbBodyCal;
-    norvalib_body m_body[maxBody];
-    int m_nbSkyrod;
-    norvalib_skyrod m_skyrod[maxSkyrod];
-    int m_nbMeaTool;
-    norvalib_tool m_meaTool[maxMeaTool];
-    int m_nbMarker;
-    norvalib_marker m_marker[maxMarker];
-    int m_nbHand;
-    norvalib_hand m_hand[maxHand];
 };
 
 #endif // HXNORVA_H

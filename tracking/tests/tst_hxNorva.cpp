@@ -140,7 +140,6 @@ private slots:
     void silenceClearsRecordsAfterOneSecond();
     void closingConnectionDialogEmitsTactileSettings_data();
     void closingConnectionDialogEmitsTactileSettings();
-    void workerOfConnectedFacadeReportsNothing();
     void countsDatagramsAndLostFrames_data();
     void countsDatagramsAndLostFrames();
 
@@ -390,7 +389,8 @@ void tst_hxNorva::failedPollWhileOnlineClearsRecordsOnly()
     QCOMPARE(norva()->getNbHand(), 0);
     QVERIFY(!norva()->isHandVisible(1));
     QCOMPARE(norva()->getNbBodyCal(), -1);
-    QCOMPARE(updatedSpy.count(), 0);
+    // The view must not go on showing the hand the queries no longer hold.
+    QCOMPARE(updatedSpy.count(), 1);
     QCOMPARE(disconnectedSpy.count(), 0);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(catcher.count(), 0);
@@ -476,23 +476,10 @@ void tst_hxNorva::closingConnectionDialogEmitsTactileSettings()
     QVERIFY(portIsFree(m_server->dataPort()));
 }
 
-void tst_hxNorva::workerOfConnectedFacadeReportsNothing()
-{
-    QVERIFY(m_server->goOnline());
-    norva()->pauseUpdate();
-    hxNVThread extra(norva());
-    QSignalSpy connectedSpy(&extra, &hxNVThread::connected);
-    QSignalSpy failedSpy(&extra, &hxNVThread::failed);
-
-    extra.startFirstPoll();
-    QVERIFY(extra.wait(2000));
-    QCOMPARE(connectedSpy.count(), 0);
-    QCOMPARE(failedSpy.count(), 0);
-}
-
 // Steps after going online and decoding frame 1: "f7" sends frame 7 and polls,
-// "s7" only sends it (the next poll drops it for a newer one), "pause" and
-// "resume" as the buttons do (resume waits for the poll of what queued up).
+// "s7" only sends it, "pause" and "resume" as the buttons do (resume waits for
+// the poll of what queued up). Paused, sent frames queue up and the next poll
+// drops them for the newest.
 void tst_hxNorva::countsDatagramsAndLostFrames_data()
 {
     QTest::addColumn<QString>("steps");
@@ -503,8 +490,8 @@ void tst_hxNorva::countsDatagramsAndLostFrames_data()
 
     QTest::newRow("consecutive") << "f2 f3 f4" << 3 << 3 << 0 << 4;
     QTest::newRow("gap of three") << "f2 f6 f7" << 3 << 3 << 3 << 7;
-    QTest::newRow("dropped as older") << "s2 s3 f4" << 3 << 1 << 0 << 4;
-    QTest::newRow("dropped and lost") << "s2 s3 f8" << 3 << 1 << 4 << 8;
+    QTest::newRow("dropped as older") << "pause s2 s3 f4" << 3 << 1 << 0 << 4;
+    QTest::newRow("dropped and lost") << "pause s2 s3 f8" << 3 << 1 << 4 << 8;
     QTest::newRow("restarted counter") << "f2 f3 f1 f2" << 4 << 4 << 0 << 2;
     QTest::newRow("pause starts a new run") << "f2 pause s50 resume f51" << 3 << 3 << 0 << 51;
 }
@@ -915,7 +902,7 @@ void tst_hxNorva::fingerIndexAboveFourStopsProgram()
     QVERIFY(WIFSIGNALED(status));
     QCOMPARE(WTERMSIG(status), SIGABRT);
     QVERIFY2(stderrText.contains("fingerID < 5"), stderrText.constData());
-    QVERIFY2(stderrText.contains("src/hxNorva"), stderrText.constData());
+    QVERIFY2(stderrText.contains("src/hxNVFrame"), stderrText.constData());
 }
 
 void tst_hxNorva::readsAndWritesServerSettings()

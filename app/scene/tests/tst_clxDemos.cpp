@@ -249,7 +249,7 @@ void clxDemosTest::feedbackReportsChangedFingersOnly()
 }
 
 // A demo that starts tells the controller nothing, even with a finger
-// already in its object: the first tick does.
+// already in its object: its first frame does.
 void clxDemosTest::demoStartSendsNothing()
 {
     canvas->setDemo2ObjectShape(1);
@@ -259,12 +259,12 @@ void clxDemosTest::demoStartSendsNothing()
     QSignalSpy spy(canvas.get(), &clxGLCanvas::feedback);
 
     canvas->startDemo(DEMO_MIRROR);
-    canvas->update();
+    show({hand});
     canvas->startDemo(DEMO_REAL_OBJECT);
-    canvas->update();
+    show({hand});
     canvas->startDemo(DEMO_VIRTUAL_OBJECT);
     QCOMPARE(spy.count(), 0);
-    canvas->update();
+    show({hand});
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.19f)}));
 }
@@ -316,7 +316,7 @@ void clxDemosTest::stoppingTellsEveryDrivenFingerZero()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.0), told(3, 0.0)}));
 
-    canvas->update();
+    show({hand});
     if (toldAgain) {
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), strengths);

@@ -1,6 +1,6 @@
 // Tests of the tactile feedback sender: the commands it sends to a controller
 // stand-in on 127.0.0.1 and the messages it shows when it cannot send.
-#include <hxMessageBoxCatcher.h>
+#include <clxFeedbackRelay.h>
 #include <tactileFeedback.h>
 
 #include "testFeedback.h"
@@ -8,11 +8,11 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QNetworkDatagram>
-#include <QTimer>
 #include <QUdpSocket>
 #include <QtTest>
 
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -57,6 +57,7 @@ private slots:
     void unresolvableAddressKeepsChannelClosed();
     void failedSendsShowOneBoxAtATime();
     void announcesEveryVectorAndCountsWhatWasSent();
+    void relayMergesCommandsUntilTheGuiTakesThem();
 
 private:
     QByteArray nextDatagram(int timeoutMs = 2000);
@@ -281,7 +282,7 @@ void tst_tactileFeedback::newAddressReplacesALookUp()
 {
     QFETCH(QString, replacement);
     QFETCH(bool, open);
-    hxMessageBoxCatcher catcher;
+    QSignalSpy failures(m_sender, &tactileFeedback::failure);
     m_sender->getControllerIp(QStringLiteral("localhost"));
     m_sender->receiveFeedback(vectorOf({{0, 3, 0.6}}));
     if (replacement.isNull())
@@ -294,29 +295,27 @@ void tst_tactileFeedback::newAddressReplacesALookUp()
     QTest::qWait(1000);
     QCOMPARE(m_sender->getInit(), open);
     QVERIFY(nothingArrives());
-    QTEST(catcher.count(), "boxes");
+    QTEST(int(failures.count()), "boxes");
 }
 
 void tst_tactileFeedback::unresolvableAddressKeepsChannelClosed()
 {
-    hxMessageBoxCatcher catcher;
+    QSignalSpy failures(m_sender, &tactileFeedback::failure);
     m_sender->getControllerIp(QStringLiteral("no such host!"));
-    QCOMPARE(catcher.count(), 1);
-    QCOMPARE(catcher.last().title, QStringLiteral("UDP Error"));
-    QCOMPARE(catcher.last().text, QStringLiteral("cannot initialize "));
-    QCOMPARE(catcher.last().icon, QMessageBox::Information);
-    QCOMPARE(catcher.last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QVERIFY(!catcher.last().hasParent);
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.last().at(0).toString(), QStringLiteral("UDP Error"));
+    QCOMPARE(failures.last().at(1).toString(), QStringLiteral("cannot initialize "));
+    QCOMPARE(failures.last().at(2).toBool(), false);
     QVERIFY(!m_sender->getInit());
+    m_sender->failureAnswered();
 
     // An open channel given an unresolvable address closes rather than
-    // sending on to the old one. (Counted from here: showing the first box
-    // opened the display's descriptors.)
+    // sending on to the old one.
     const int before = openDescriptors();
     m_sender->getControllerIp(QStringLiteral("127.0.0.1"));
     QVERIFY(m_sender->getInit());
     m_sender->getControllerIp(QStringLiteral("no such host!"));
-    QCOMPARE(catcher.count(), 2);
+    QCOMPARE(failures.count(), 2);
     QVERIFY(!m_sender->getInit());
     QCOMPARE(openDescriptors(), before);
     m_sender->receiveFeedback(vectorOf({{0, 1, 0.5}}));
@@ -327,44 +326,26 @@ void tst_tactileFeedback::failedSendsShowOneBoxAtATime()
 {
     m_sender->getControllerIp(QStringLiteral("127.0.0.1"));
     const FeedbackVector tooLong = oversized();
+    QSignalSpy failures(m_sender, &tactileFeedback::failure);
 
-    // The first failure opens its modal box; while it is open, the canvas's
-    // tick (here a timer) goes on delivering commands that fail too. Only
-    // then are the boxes answered.
-    hxMessageBoxCatcher* catcher = nullptr;
-    int failures = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    connect(&tick, &QTimer::timeout, this, [&] {
-        if (++failures == 10) {
-            tick.stop();
-            catcher = new hxMessageBoxCatcher(this);
-        }
+    // Commands go on failing while the first failure's box is up: it is
+    // announced once, until the box has been answered.
+    for (int i = 0; i < 10; ++i)
         m_sender->receiveFeedback(tooLong);
-    });
-    bool firstReturned = false;
-    QTimer::singleShot(0, this, [&] {
-        tick.start();
-        m_sender->receiveFeedback(tooLong);
-        firstReturned = true;
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(firstReturned, 10000);
-    QCOMPARE(failures, 10);
-    QCOMPARE(catcher->count(), 1);
-    QCOMPARE(catcher->last().title, QStringLiteral("UDP send Error"));
-    QCOMPARE(catcher->last().text, QStringLiteral("cannot send "));
-    QCOMPARE(catcher->last().icon, QMessageBox::Critical);
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.last().at(0).toString(), QStringLiteral("UDP send Error"));
+    QCOMPARE(failures.last().at(1).toString(), QStringLiteral("cannot send "));
+    QCOMPARE(failures.last().at(2).toBool(), true);
 
     // The channel stays open and later commands go out.
     QVERIFY(m_sender->getInit());
     m_sender->receiveFeedback(vectorOf({{0, 1, 0.5}}));
     QCOMPARE(nextDatagram(), QByteArray("tfb 1 [0 1 0.5 0.8]\0", 20));
-    // A failure after the box was closed is told again.
+    // A failure after the box was answered is told again.
+    m_sender->failureAnswered();
     m_sender->receiveFeedback(tooLong);
-    QCOMPARE(catcher->count(), 2);
-    delete catcher;
+    QCOMPARE(failures.count(), 2);
 }
-
 
 void tst_tactileFeedback::announcesEveryVectorAndCountsWhatWasSent()
 {
@@ -395,12 +376,42 @@ void tst_tactileFeedback::announcesEveryVectorAndCountsWhatWasSent()
     QVERIFY(!nextDatagram().isNull());
 
     // A failed send is told as not sent and not counted.
-    hxMessageBoxCatcher catcher;
+    QSignalSpy failures(m_sender, &tactileFeedback::failure);
     m_sender->receiveFeedback(oversized());
-    QCOMPARE(catcher.count(), 1);
+    QCOMPARE(failures.count(), 1);
     QCOMPARE(handled.count(), 4);
     QCOMPARE(handled.at(3).at(2).toBool(), false);
     QCOMPARE(m_sender->getSentCount(), quint64(2));
+}
+
+// Commands handled in the sending thread reach the GUI thread's watchers
+// merged: each finger's newest strength, once per pass of the event loop,
+// apart for commands that went out and those that did not.
+void tst_tactileFeedback::relayMergesCommandsUntilTheGuiTakesThem()
+{
+    clxFeedbackRelay relay;
+    QSignalSpy delivered(&relay, &clxFeedbackRelay::feedbackHandled);
+    std::thread sender([&relay] {
+        relay.add(vectorOf({{0, 1, 0.2}, {0, 3, 0.5}}), 0.8, true);
+        relay.add(vectorOf({{0, 1, 0.4}}), 0.6, true);
+        relay.add(vectorOf({{7, 0, 1.0}}), 0.6, false);
+    });
+    sender.join();
+    QCOMPARE(delivered.count(), 0);
+
+    QVERIFY(delivered.wait(1000));
+    QCOMPARE(delivered.count(), 2);
+    QCOMPARE(delivered.at(0).at(0).value<FeedbackVector>(), vectorOf({{0, 1, 0.4}, {0, 3, 0.5}}));
+    QCOMPARE(delivered.at(0).at(1).toDouble(), 0.6);
+    QCOMPARE(delivered.at(0).at(2).toBool(), true);
+    QCOMPARE(delivered.at(1).at(0).value<FeedbackVector>(), vectorOf({{7, 0, 1.0}}));
+    QCOMPARE(delivered.at(1).at(2).toBool(), false);
+
+    relay.add(vectorOf({{0, 1, 0.0}}), 0.6, true);
+    QVERIFY(delivered.wait(1000));
+    QCOMPARE(delivered.count(), 3);
+    QTest::qWait(20);
+    QCOMPARE(delivered.count(), 3);
 }
 
 QTEST_MAIN(tst_tactileFeedback)

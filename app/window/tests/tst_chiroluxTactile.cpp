@@ -107,10 +107,11 @@ void chiroluxTactileTest::cleanup()
     controller.reset();
 }
 
-// As the canvas reports changed finger strengths from its update tick.
+// As the canvas reports changed finger strengths from the tracking loop.
 void chiroluxTactileTest::sendFeedback(const FeedbackVector& vector)
 {
-    emit child<clxGLCanvas>("canvas")->feedback(vector);
+    clxGLCanvas* canvas = child<clxGLCanvas>("canvas");
+    hxNorva::getInstance()->runInLoop([canvas, &vector] { emit canvas->feedback(vector); });
 }
 
 QByteArray chiroluxTactileTest::nextCommand()

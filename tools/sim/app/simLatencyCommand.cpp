@@ -8,11 +8,16 @@
 #include <simTactileCommand.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 using Clock = simStopSignal::Clock;
+
+// Under load: a frame every 10 ms, an event on every fifth.
+constexpr std::chrono::milliseconds loadPeriod(10);
+constexpr int loadFramesPerEvent = 5;
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -75,7 +80,9 @@ int simLatencyCommand(const QStringList& arguments, simStopSignal& stop)
                                        "median and 99th percentile beside the loopback round trip of this machine.\n"
                                        "The viewer must be online on --port with tactile feedback on to 127.0.0.1,\n"
                                        "Hand ID 1 (hand 0) selected and the virtual object demo started, the object\n"
-                                       "not grabbed."));
+                                       "not grabbed. With --load, frames go out at 100 Hz throughout, each with a\n"
+                                       "second hand that moves, so that the viewer draws every frame while it\n"
+                                       "answers; an event then falls on every fifth frame."));
     const QCommandLineOption port = simCommandLine::destinationPortOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("UDP port to receive the commands on (0: any free port)."),
@@ -85,7 +92,9 @@ int simLatencyCommand(const QStringList& arguments, simStopSignal& stop)
     const QCommandLineOption timeout(QStringLiteral("timeout"),
                                      QStringLiteral("Seconds to wait for the command of one event."),
                                      QStringLiteral("s"), QStringLiteral("1"));
-    line.addOptions({port, listen, events, timeout});
+    const QCommandLineOption load(QStringLiteral("load"),
+                                  QStringLiteral("Send frames at 100 Hz with a second, moving hand throughout."));
+    line.addOptions({port, listen, events, timeout, load});
     const int parsed = line.parse(arguments, 0);
     if (parsed >= 0)
         return parsed;
@@ -115,9 +124,36 @@ int simLatencyCommand(const QStringList& arguments, simStopSignal& stop)
     const sockaddr_in echoFromAddress = loopbackAddress(echoFrom.localPort());
     const auto wait = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(waitSeconds));
     const Clock::time_point start = Clock::now();
+    const bool loaded = line.parser().isSet(load);
     quint32 frame = 0;
-    auto sendFrame = [&](bool inside) {
-        return tracker.sendTo(viewer, scene.datagram(++frame, millisecondsSince(start) / 1000.0, inside), &error);
+    bool inside = false;
+    auto sendFrame = [&](bool touching) {
+        inside = touching;
+        return tracker.sendTo(viewer, scene.datagram(++frame, millisecondsSince(start) / 1000.0, inside, loaded),
+                              &error);
+    };
+    // Under load the frames keep their rate while a command is awaited.
+    Clock::time_point nextFrame = Clock::now();
+    auto keepRate = [&](Clock::time_point until) {
+        while (loaded && nextFrame <= until && !stop.stopped()) {
+            if (nextFrame > Clock::now())
+                return true;
+            if (!sendFrame(inside))
+                return false;
+            nextFrame += loadPeriod;
+        }
+        return true;
+    };
+    auto awaitLoaded = [&](Clock::time_point deadline) {
+        for (;;) {
+            const Clock::time_point until = loaded ? std::min(deadline, nextFrame) : deadline;
+            if (awaitCommand(controller, stop, until, &error))
+                return true;
+            if (!error.isEmpty() || stop.stopped() || Clock::now() >= deadline)
+                return false;
+            if (!keepRate(Clock::now()))
+                return false;
+        }
     };
 
     // Start lifted, and let a command the viewer still owes arrive and go.
@@ -133,11 +169,20 @@ int simLatencyCommand(const QStringList& arguments, simStopSignal& stop)
     QByteArray echo;
     QString sender;
     for (qint64 event = 0; event < total && !stop.stopped(); ++event) {
+        // Under load, the frames between two events keep the viewer drawing.
+        for (int frames = 1; loaded && frames < loadFramesPerEvent && !stop.stopped(); ++frames) {
+            stop.waitUntil(-1, nextFrame);
+            if (!keepRate(Clock::now()))
+                return line.failure(error);
+        }
         drain(controller, stop, &error);
+        if (loaded)
+            stop.waitUntil(-1, nextFrame);
         const Clock::time_point sent = Clock::now();
         if (!sendFrame(event % 2 == 0))
             return line.failure(error);
-        if (awaitCommand(controller, stop, sent + wait, &error))
+        nextFrame = sent + loadPeriod;
+        if (awaitLoaded(sent + wait))
             latencies.append(millisecondsSince(sent));
         else if (error.isEmpty() && !stop.stopped())
             ++lost;

@@ -8,6 +8,9 @@
 // strength is 1; outside, the hand is 300 mm higher and no tip touches the
 // object, so the finger's strength returns to 0. Each change makes the viewer
 // send one "tfb" command.
+//
+// Under load a second hand (ID 1) turns on a circle beside the object, never
+// touching it, so that every frame differs and must be drawn again.
 #ifndef SIMLATENCY_H
 #define SIMLATENCY_H
 
@@ -24,8 +27,13 @@ public:
 
     simLatency();
 
-    simFrame frame(bool inside) const;
-    QByteArray datagram(quint32 frameNumber, double seconds, bool inside) const;
+    // How far from the object the second hand circles, and the circle's
+    // radius, in mm.
+    static constexpr double loadDistance = 400.0;
+    static constexpr double loadRadius = 100.0;
+
+    simFrame frame(bool inside, bool load = false, double seconds = 0.0) const;
+    QByteArray datagram(quint32 frameNumber, double seconds, bool inside, bool load = false) const;
 
     // The p-th percentile (0 to 100) of `values` by the nearest-rank rule;
     // 0 for no values.

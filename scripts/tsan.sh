@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the tests that run the tracking loop thread with ThreadSanitizer and
+# runs them under a virtual X server: the facade, the demos over loopback,
+# the window online and the tactile commands end to end. Any report fails the
+# run. Qt and the system libraries are not instrumented, so what they
+# synchronise internally (queued events, thread start and end) is invisible
+# to the sanitizer; scripts/tsan.supp names those libraries, each with its
+# reason, and nothing of the project's own.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+chirolux_install_packages
+
+tsan_build="$CHIROLUX_ROOT/build-tsan"
+tests=(hxNorvaTest hxNorvaSimulatorTest clxDemosTest chiroluxOnlineTest chiroluxTactileTest)
+cmake -S "$CHIROLUX_ROOT" -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_C_FLAGS="-fsanitize=thread" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
+cmake --build "$tsan_build" -j"$(nproc)" --target chirolux-sim "${tests[@]}"
+
+regex="^($(IFS='|'; echo "${tests[*]}"))\$"
+(cd "$tsan_build" && xvfb-run -a -s "-screen 0 1280x1024x24" env \
+   TSAN_OPTIONS="suppressions=$CHIROLUX_ROOT/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
+   ctest --output-on-failure -R "$regex" --timeout 600)

@@ -1,0 +1,202 @@
+#include "hxNVLoop.h"
+
+#include "hxNVFrameStep.h"
+
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+
+#include <future>
+
+namespace {
+
+// A server that has fallen silent for this long has its records dropped.
+constexpr int silenceMs = 1000;
+
+} // namespace
+
+hxNVLoop::hxNVLoop()
+    : m_newest(std::make_shared<hxNVSnapshot>())
+    , m_noticePending(false)
+    , m_handle(nullptr)
+    , m_notifier(nullptr)
+    , m_silenceTimer(nullptr)
+    , m_step(nullptr)
+    , m_datagramsCounted(0)
+    , m_decodedFrames(0)
+    , m_serial(0)
+    , m_paused(false)
+{
+}
+
+hxNVLoop::~hxNVLoop() = default;
+
+void hxNVLoop::run(const std::function<void()>& command)
+{
+    // After the loop thread has ended nothing else runs there.
+    if (QThread::currentThread() == thread() || !thread()->isRunning()) {
+        command();
+        return;
+    }
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    enqueue([&] {
+        command();
+        done.set_value();
+    });
+    finished.wait();
+}
+
+void hxNVLoop::enqueue(std::function<void()> command)
+{
+    bool idle;
+    {
+        std::lock_guard<std::mutex> lock(m_commandMutex);
+        idle = m_commands.empty();
+        m_commands.push_back(std::move(command));
+    }
+    // One wake-up per batch: runCommands() takes every command queued until
+    // it runs.
+    if (idle)
+        QMetaObject::invokeMethod(this, "runCommands", Qt::QueuedConnection);
+}
+
+void hxNVLoop::runCommands()
+{
+    std::deque<std::function<void()> > commands;
+    {
+        std::lock_guard<std::mutex> lock(m_commandMutex);
+        commands.swap(m_commands);
+    }
+    for (const auto& command : commands)
+        command();
+}
+
+std::shared_ptr<const hxNVSnapshot> hxNVLoop::newest() const
+{
+    std::lock_guard<std::mutex> lock(m_snapshotMutex);
+    return m_newest;
+}
+
+void hxNVLoop::acknowledge()
+{
+    m_noticePending = false;
+}
+
+void hxNVLoop::start(norvalib_handle* handle, const hxNVFrame& first)
+{
+    m_handle = handle;
+    m_frame = first;
+    m_paused = false;
+    // The frame the first poll decoded opens the counts.
+    m_datagramsCounted = norvalib_datagram_count(m_handle);
+    m_statistics.reset();
+    m_statistics.addFrame(m_frame.getFrameNumber(), m_datagramsCounted);
+    ++m_decodedFrames;
+    // From now on the loop waits for the socket, never a poll.
+    norvalib_set_timeout(m_handle, 0);
+    m_notifier = new QSocketNotifier(norvalib_socket(m_handle), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &hxNVLoop::readSocket);
+    m_silenceTimer = new QTimer(this);
+    m_silenceTimer->setSingleShot(true);
+    m_silenceTimer->setInterval(silenceMs);
+    connect(m_silenceTimer, &QTimer::timeout, this, &hxNVLoop::clearSilentFrame);
+    m_silenceTimer->start();
+    stepAndPublish();
+}
+
+void hxNVLoop::stop()
+{
+    // The socket closes next: the notifier must not watch it any more.
+    delete m_notifier;
+    m_notifier = nullptr;
+    delete m_silenceTimer;
+    m_silenceTimer = nullptr;
+    m_handle = nullptr;
+}
+
+void hxNVLoop::setPaused(bool paused)
+{
+    if (!m_handle || paused == m_paused)
+        return;
+    m_paused = paused;
+    m_notifier->setEnabled(!paused);
+    if (paused) {
+        m_silenceTimer->stop();
+        return;
+    }
+    m_silenceTimer->start();
+    // What queued up or was dropped during the pause is no loss.
+    m_statistics.startRun();
+}
+
+void hxNVLoop::setStep(hxNVFrameStep* step)
+{
+    m_step = step;
+}
+
+void hxNVLoop::readSocket()
+{
+    // Commands given before this datagram arrived come first; one of them
+    // may have paused the loop, and a paused loop reads nothing.
+    runCommands();
+    if (!m_paused)
+        receive();
+}
+
+void hxNVLoop::receive()
+{
+    if (!m_handle)
+        return;
+    const bool decoded = m_frame.receive(m_handle);
+    // Finding nothing waiting is no failure: the silence timer decides when
+    // the frame is stale.
+    if (!decoded && norvalib_timeout(m_handle))
+        return;
+    if (!decoded)
+        m_frame.clear();
+
+    const uint64_t total = norvalib_datagram_count(m_handle);
+    const uint64_t read = total - m_datagramsCounted;
+    m_datagramsCounted = total;
+    if (decoded) {
+        m_statistics.addFrame(m_frame.getFrameNumber(), read);
+        ++m_decodedFrames;
+        if (!m_paused)
+            m_silenceTimer->start();
+    } else {
+        m_statistics.addUndecoded(read);
+    }
+    stepAndPublish();
+}
+
+void hxNVLoop::clearSilentFrame()
+{
+    m_frame.clear();
+    m_statistics.startRun();
+    stepAndPublish();
+}
+
+void hxNVLoop::stepAndPublish()
+{
+    if (m_step)
+        m_step->step(m_frame);
+    publish();
+}
+
+void hxNVLoop::publish()
+{
+    auto snapshot = std::make_shared<hxNVSnapshot>();
+    snapshot->frame = m_frame;
+    snapshot->statistics = m_statistics;
+    if (m_step)
+        snapshot->stepState = m_step->state();
+    snapshot->serial = ++m_serial;
+    snapshot->decodedFrames = m_decodedFrames;
+    {
+        std::lock_guard<std::mutex> lock(m_snapshotMutex);
+        m_newest = std::move(snapshot);
+    }
+    if (!m_noticePending.exchange(true))
+        emit published();
+}

@@ -1,0 +1,102 @@
+// The tracking loop: once the facade is online it waits on the data socket
+// in a thread of its own, decodes the newest datagram, runs the frame step
+// (the running demo and the tactile commands it gives) at once and publishes
+// the frame with the step's state as one immutable snapshot. Receiving,
+// stepping and sending thus never wait for a paint, and the GUI thread never
+// waits for a datagram.
+//
+// A second without any datagram clears the frame, as a first poll would give
+// up on such a server. Paused, the loop reads nothing: what arrives waits in
+// the socket or is dropped, and the last snapshot stays.
+//
+// Threads: the object lives in the loop thread. From any other thread only
+// run(), newest() and acknowledge() may be called; everything else belongs
+// to the loop thread and is reached through run(). A command given before a
+// datagram reaches the socket is applied before that datagram is decoded.
+#ifndef HXNVLOOP_H
+#define HXNVLOOP_H
+
+#include "hxNVFrame.h"
+#include "hxNVFrameStatistics.h"
+#include "hxNVSnapshot.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class QSocketNotifier;
+class QTimer;
+class hxNVFrameStep;
+
+class hxNVLoop : public QObject
+{
+    Q_OBJECT
+
+public:
+    hxNVLoop();
+    ~hxNVLoop() override;
+
+    // Runs the command in the loop thread between two frames and returns;
+    // in the loop thread itself the command runs at once. No lock is held
+    // while the command runs.
+    void run(const std::function<void()>& command);
+    // The newest published snapshot; never null.
+    std::shared_ptr<const hxNVSnapshot> newest() const;
+    // Re-arms published() after a notice was taken.
+    void acknowledge();
+
+    // Loop thread. Receiving starts from the frame the first poll decoded
+    // and the datagram count it left; stop() ends it before the library is
+    // closed.
+    void start(norvalib_handle* handle, const hxNVFrame& first);
+    void stop();
+    void setPaused(bool paused);
+    // Reads and steps the newest datagram waiting now, as if the socket had
+    // woken the loop; paused as well.
+    void receive();
+    // The step every frame runs, or none; the caller keeps it alive until it
+    // is replaced.
+    void setStep(hxNVFrameStep* step);
+
+signals:
+    // A snapshot was published; not emitted again until acknowledge(), so
+    // that a slow receiver gets one notice however many frames went by.
+    void published();
+
+private slots:
+    void runCommands();
+
+private:
+    void enqueue(std::function<void()> command);
+    void readSocket();
+    void clearSilentFrame();
+    void stepAndPublish();
+    void publish();
+
+    // Commands given from other threads, run in order by runCommands().
+    std::mutex m_commandMutex;
+    std::deque<std::function<void()> > m_commands;
+    mutable std::mutex m_snapshotMutex;
+    std::shared_ptr<const hxNVSnapshot> m_newest;
+    std::atomic<bool> m_noticePending;
+
+    // Loop thread only.
+    norvalib_handle* m_handle;
+    QSocketNotifier* m_notifier;
+    QTimer* m_silenceTimer;
+    hxNVFrameStep* m_step;
+    hxNVFrame m_frame;
+    hxNVFrameStatistics m_statistics;
+    // The library's datagram count when the statistics last took it.
+    uint64_t m_datagramsCounted;
+    uint64_t m_decodedFrames;
+    uint64_t m_serial;
+    bool m_paused;
+};
+
+#endif // HXNVLOOP_H
