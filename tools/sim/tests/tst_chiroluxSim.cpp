@@ -3,7 +3,7 @@
 // messages.
 #include "simDecodedFrame.h"
 
-#include <simRecording.h>
+#include <hxRecording.h>
 #include <simScenario.h>
 
 #include <QElapsedTimer>
@@ -302,9 +302,9 @@ void tst_chiroluxSim::recordThenReplayReproducesDatagrams()
     QCOMPARE(recorder.process.exitCode(), 0);
     QVERIFY(recorder.stderrText.contains("recorded 20 datagrams"));
 
-    QVector<simRecordedDatagram> recorded;
+    QVector<hxRecordedDatagram> recorded;
     QString error;
-    QVERIFY2(simRecording::read(file, &recorded, &error), qPrintable(error));
+    QVERIFY2(hxRecording::read(file, &recorded, &error), qPrintable(error));
     QCOMPARE(recorded.size(), 20);
     const simScenario scene;
     for (int i = 0; i < recorded.size(); ++i)
@@ -329,7 +329,7 @@ void tst_chiroluxSim::recordThenReplayReproducesDatagrams()
 void tst_chiroluxSim::replayLoopsUntilStopped()
 {
     const QString file = m_dir.filePath(QStringLiteral("three.rec"));
-    simRecordingWriter writer;
+    hxRecordingWriter writer;
     QString error;
     QVERIFY(writer.open(file, &error));
     QVERIFY(writer.append(0, "a", &error));
@@ -357,7 +357,7 @@ void tst_chiroluxSim::replayLoopsUntilStopped()
 void tst_chiroluxSim::replayKeepsDatagramsOfOneTimeApart()
 {
     const QString file = m_dir.filePath(QStringLiteral("burst.rec"));
-    simRecordingWriter writer;
+    hxRecordingWriter writer;
     QString error;
     QVERIFY(writer.open(file, &error));
     for (const char* data : {"a", "b", "c"})
@@ -561,7 +561,7 @@ void tst_chiroluxSim::badArgumentsAreReported_data()
                                        << "chirolux-sim replay: " + notRecording + ": not a chirolux-sim recording";
     const QString empty = m_dir.filePath(QStringLiteral("empty.rec"));
     QFile emptyFile(empty);
-    QVERIFY(emptyFile.open(QIODevice::WriteOnly) && emptyFile.write(simRecording::header) == simRecording::header.size());
+    QVERIFY(emptyFile.open(QIODevice::WriteOnly) && emptyFile.write(hxRecording::header) == hxRecording::header.size());
     emptyFile.close();
     QTest::newRow("replay empty recording") << QStringList{QStringLiteral("replay"), empty} << 1
                                             << "chirolux-sim replay: " + empty + " holds no datagrams";
