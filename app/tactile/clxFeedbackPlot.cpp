@@ -49,7 +49,7 @@ clxFeedbackPlot::clxFeedbackPlot(QWidget* parent)
 
 QSize clxFeedbackPlot::sizeHint() const
 {
-    return QSize(320, 180);
+    return QSize(280, 200);
 }
 
 QSize clxFeedbackPlot::minimumSizeHint() const

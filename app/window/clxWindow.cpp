@@ -2,6 +2,7 @@
 
 #include "clxAboutBox.h"
 #include "clxDemoDialog.h"
+#include "clxFeedbackPlot.h"
 #include "clxGLCanvas.h"
 #include "clxPreferencesFile.h"
 #include "clxStatusDiagnostics.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QDockWidget>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDoubleSpinBox>
@@ -320,6 +322,7 @@ void clxWindow::createWidgets()
     createAppFrame();
     sideLayout->addWidget(appFrame);
     createDiagnostics();
+    createFeedbackDock();
 
     createMenus();
 }
@@ -471,12 +474,33 @@ void clxWindow::createDiagnostics()
     diagnostics->setObjectName(QStringLiteral("statusDiagnostics"));
 }
 
+void clxWindow::createFeedbackDock()
+{
+    feedbackDock = new QDockWidget(tr("Feedback history"), this);
+    feedbackDock->setObjectName(QStringLiteral("feedbackDock"));
+    feedbackPlot = new clxFeedbackPlot(feedbackDock);
+    feedbackPlot->setObjectName(QStringLiteral("feedbackPlot"));
+    feedbackPlot->setToolTip(tr("Tactile feedback strengths of this hand's fingers over the last 10 seconds"));
+    feedbackDock->setWidget(feedbackPlot);
+    // Beside the 3D view: under it, the side panel would no longer fit a
+    // laptop screen's height.
+    feedbackDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, feedbackDock);
+    feedbackDock->hide();
+    QAction* showAct = feedbackDock->toggleViewAction();
+    showAct->setObjectName(QStringLiteral("feedbackHistoryAct"));
+    showAct->setStatusTip(tr("Show or hide the finger strengths of the last 10 seconds"));
+}
+
 void clxWindow::createMenus()
 {
     fileMenu = menuBar()->addMenu(tr("&File"));
     fileMenu->addAction(fullscreenAct);
     fileMenu->addAction(saveImageAct);
     fileMenu->addAction(quitAct);
+
+    viewMenu = menuBar()->addMenu(tr("&View"));
+    viewMenu->addAction(feedbackDock->toggleViewAction());
 
     demoMenu = menuBar()->addMenu(tr("&Demo"));
     demoMenu->addAction(stopDemoAct);
@@ -561,7 +585,8 @@ void clxWindow::connectWidgets()
     connect(resumeButton, &QPushButton::clicked, canvas, &clxGLCanvas::resumeFeedback);
     connect(tactile, &tactileFeedback::aboutToEnd, canvas, &clxGLCanvas::stopFeedback);
 
-    // Live diagnostics and the tactile monitor: they only watch.
+    // Live diagnostics, the tactile monitor and the feedback history: they
+    // only watch.
     connect(norva, &hxNorva::connected, diagnostics, &clxStatusDiagnostics::start);
     connect(norva, &hxNorva::disconnected, diagnostics, &clxStatusDiagnostics::stop);
     connect(diagnostics, &clxStatusDiagnostics::textChanged, diagnosticsLabel, &QLabel::setText);
@@ -569,6 +594,13 @@ void clxWindow::connectWidgets()
     connect(handIDComboBox, qOverload<int>(&QComboBox::currentIndexChanged),
             tactileMonitor, &clxTactileMonitor::setHandID);
     connect(norva, &hxNorva::disconnected, tactileMonitor, &clxTactileMonitor::reset);
+    connect(tactile, &tactileFeedback::feedbackHandled, feedbackPlot, &clxFeedbackPlot::showFeedback);
+    connect(handIDComboBox, qOverload<int>(&QComboBox::currentIndexChanged),
+            feedbackPlot, &clxFeedbackPlot::setHandID);
+    connect(norva, &hxNorva::connected, feedbackPlot, &clxFeedbackPlot::start);
+    connect(norva, &hxNorva::disconnected, feedbackPlot, &clxFeedbackPlot::pause);
+    connect(pauseButton, &QPushButton::clicked, feedbackPlot, &clxFeedbackPlot::pause);
+    connect(resumeButton, &QPushButton::clicked, feedbackPlot, &clxFeedbackPlot::resume);
 }
 
 void clxWindow::enableConnectionWidgets(bool enable)
