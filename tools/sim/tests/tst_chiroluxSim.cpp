@@ -200,6 +200,7 @@ private slots:
     void recordThenReplayReproducesDatagrams();
     void replayLoopsUntilStopped();
     void replayKeepsDatagramsOfOneTimeApart();
+    void replayPlaysARecordingCutShort();
     void controllerPrintsAndChecksCommands();
     void latencyTimesTheCommandsOfAViewer();
     void helpDescribesEachCommand_data();
@@ -380,6 +381,26 @@ void tst_chiroluxSim::replayKeepsDatagramsOfOneTimeApart()
     });
     QVERIFY2(inWindow <= 101, qPrintable(QString::number(inWindow)));
     QVERIFY2(inWindow >= 10, qPrintable(QString::number(inWindow)));
+}
+
+// A recorder killed while writing leaves its last datagram incomplete.
+void tst_chiroluxSim::replayPlaysARecordingCutShort()
+{
+    const QString file = m_dir.filePath(QStringLiteral("cut.rec"));
+    QFile cut(file);
+    const QByteArray content = hxRecording::header + "0 1\na\n10000 1\nb\n20000 5\nc";
+    QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write(content) == content.size());
+    cut.close();
+
+    SimRun replay({QStringLiteral("replay"), QStringLiteral("--port"), QString::number(m_receiver->port()), file});
+    const QVector<Arrival> arrivals = m_receiver->receive(3, 1000);
+    QVERIFY(replay.finish());
+    QCOMPARE(replay.process.exitCode(), 0);
+    QCOMPARE(arrivals.size(), 2);
+    QCOMPARE(arrivals[1].data, QByteArray("b"));
+    QVERIFY2(replay.stderrText.contains(
+                 (file + QStringLiteral(": the file ends inside datagram 3, which is left out")).toLocal8Bit()),
+             replay.stderrText.constData());
 }
 
 void tst_chiroluxSim::controllerPrintsAndChecksCommands()
