@@ -1,7 +1,6 @@
 #include "hxRecorder.h"
 
-#include <QMutexLocker>
-#include <QThread>
+#include <chrono>
 
 hxRecorder::hxRecorder(QObject* parent)
     : QObject(parent)
@@ -26,7 +25,7 @@ bool hxRecorder::start(const QString& path)
         return false;
     fileSize = writer.size();
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         waiting.clear();
         waitingBytes = 0;
         overflowed = false;
@@ -34,24 +33,21 @@ bool hxRecorder::start(const QString& path)
         accepting = true;
     }
     recording = true;
-    thread.reset(QThread::create([this] { run(); }));
-    thread->setObjectName(QStringLiteral("hxRecorder"));
-    thread->start();
+    thread = std::thread([this] { run(); });
     return true;
 }
 
 void hxRecorder::stop()
 {
-    if (!thread)
+    if (!thread.joinable())
         return;
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
         accepting = false;
-        wake.wakeAll();
     }
-    thread->wait();
-    thread.reset();
+    wake.notify_all();
+    thread.join();
 }
 
 void hxRecorder::add(qint64 arrivalUs, const QByteArray& datagram)
@@ -59,7 +55,7 @@ void hxRecorder::add(qint64 arrivalUs, const QByteArray& datagram)
     // The bookkeeping of a waiting datagram counts too, so that a flood of
     // empty ones is bounded as well.
     const qint64 bytes = datagram.size() + qint64(sizeof(hxRecordedDatagram));
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     if (!accepting)
         return;
     if (waitingBytes + bytes > maxWaitingBytes) {
@@ -110,9 +106,8 @@ void hxRecorder::run()
     for (bool last = false; !last;) {
         bool overflow = false;
         {
-            QMutexLocker lock(&mutex);
-            if (!stopping)
-                wake.wait(&mutex, flushIntervalMs);
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait_for(lock, std::chrono::milliseconds(flushIntervalMs), [this] { return stopping; });
             batch.swap(waiting);
             waitingBytes = 0;
             overflow = overflowed;
@@ -132,7 +127,7 @@ void hxRecorder::run()
     if (message.isEmpty())
         return;
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         accepting = false;
     }
     // Told in the owner's thread, where the thread can be joined; a recorder

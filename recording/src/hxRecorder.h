@@ -15,15 +15,13 @@
 
 #include "hxRecording.h"
 
-#include <QMutex>
 #include <QObject>
-#include <QWaitCondition>
 
 #include <atomic>
-#include <memory>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
-
-class QThread;
 
 class hxRecorder : public QObject
 {
@@ -72,7 +70,7 @@ private:
     void reportFailure(int failedSession, const QString& message);
 
     hxRecordingWriter writer;
-    std::unique_ptr<QThread> thread;
+    std::thread thread;
     QString path;
     QString error;
     // Counts the recordings started; changed only while no writing thread
@@ -80,8 +78,8 @@ private:
     int session = 0;
 
     // Shared between the callers of add() and the writing thread.
-    QMutex mutex;
-    QWaitCondition wake;
+    std::mutex mutex;
+    std::condition_variable wake;
     std::vector<hxRecordedDatagram> waiting;
     qint64 waitingBytes = 0;
     bool accepting = false;

@@ -6,10 +6,10 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 
 class tst_hxRecorder : public QObject
@@ -94,12 +94,11 @@ void tst_hxRecorder::takesDatagramsFromAnyThread()
         for (int i = 0; i < perThread; ++i)
             recorder.add(clock.nsecsElapsed() / 1000, QByteArray(1, tag) + QByteArray::number(i));
     };
-    std::unique_ptr<QThread> a(QThread::create(feed, 'a'));
-    std::unique_ptr<QThread> b(QThread::create(feed, 'b'));
-    a->start();
-    b->start();
+    std::thread a(feed, 'a');
+    std::thread b(feed, 'b');
     feed('c');
-    QVERIFY(a->wait(10000) && b->wait(10000));
+    a.join();
+    b.join();
     recorder.stop();
 
     const QVector<hxRecordedDatagram> read = readBack(path);
