@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <charconv>
+
 const QByteArray hxRecording::header = QByteArrayLiteral("chirolux-sim recording 1\n");
 
 namespace {
@@ -144,11 +146,23 @@ bool hxRecording::parse(const QByteArray& content, QVector<hxRecordedDatagram>* 
 
 QByteArray hxRecording::record(qint64 timeUs, const QByteArray& datagram)
 {
-    QByteArray text = QByteArray::number(timeUs) + ' ' + QByteArray::number(datagram.size()) + '\n';
-    text.reserve(text.size() + datagram.size() + 1);
-    text += datagram;
-    text += '\n';
+    QByteArray text;
+    appendRecord(&text, timeUs, datagram);
     return text;
+}
+
+void hxRecording::appendRecord(QByteArray* text, qint64 timeUs, const QByteArray& datagram)
+{
+    // Formatted in place: a recorder appends a thousand of these a second.
+    // Room for any qint64 and int, and the blank and line feed after them.
+    char line[64];
+    char* end = std::to_chars(line, line + 32, timeUs).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, line + 62, datagram.size()).ptr;
+    *end++ = '\n';
+    text->append(line, int(end - line));
+    text->append(datagram);
+    text->append('\n');
 }
 
 bool hxRecordingWriter::open(const QString& path, QString* error)
@@ -157,14 +171,15 @@ bool hxRecordingWriter::open(const QString& path, QString* error)
     m_count = 0;
     m_size = 0;
     m_lastUs = 0;
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Flushing the batch is the one write; no second buffer behind it.
+    m_pending.reserve(64 * 1024);
+    m_pending.resize(0);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, m_file.errorString());
         return false;
     }
-    if (m_file.write(hxRecording::header) != hxRecording::header.size() || !m_file.flush())
-        return fail(error);
-    m_size = hxRecording::header.size();
-    return true;
+    m_pending.append(hxRecording::header);
+    return flush(error);
 }
 
 bool hxRecordingWriter::append(qint64 arrivalUs, const QByteArray& datagram, QString* error)
@@ -179,33 +194,38 @@ bool hxRecordingWriter::appendUnflushed(qint64 arrivalUs, const QByteArray& data
                      .arg(m_file.fileName())
                      .arg(m_count + 1)
                      .arg(datagram.size());
-        m_file.close();
+        close();
         return false;
     }
     if (m_count == 0)
         m_firstUs = arrivalUs;
     m_lastUs = qMax(m_lastUs, arrivalUs - m_firstUs);
-    const QByteArray record = hxRecording::record(m_lastUs, datagram);
-    if (m_file.write(record) != record.size())
-        return fail(error);
-    m_size += record.size();
+    hxRecording::appendRecord(&m_pending, m_lastUs, datagram);
     ++m_count;
     return true;
 }
 
 bool hxRecordingWriter::flush(QString* error)
 {
-    return m_file.flush() || fail(error);
+    if (m_pending.isEmpty())
+        return true;
+    if (m_file.write(m_pending) != m_pending.size())
+        return fail(error);
+    m_size += m_pending.size();
+    // Keeps its capacity: it was reserved.
+    m_pending.resize(0);
+    return true;
 }
 
 void hxRecordingWriter::close()
 {
     m_file.close();
+    m_pending.clear();
 }
 
 bool hxRecordingWriter::fail(QString* error)
 {
     *error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
-    m_file.close();
+    close();
     return false;
 }

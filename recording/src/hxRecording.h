@@ -47,10 +47,12 @@ public:
                       QString* note = nullptr);
     // One datagram as the file stores it.
     static QByteArray record(qint64 timeUs, const QByteArray& datagram);
+    static void appendRecord(QByteArray* text, qint64 timeUs, const QByteArray& datagram);
 };
 
-// Writes a recording as datagrams arrive. Every datagram is flushed to the
-// file at once, so an interrupted recorder leaves a readable file.
+// Writes a recording as datagrams arrive. append() flushes every datagram to
+// the file at once, so an interrupted recorder leaves a readable file; a
+// batch of appendUnflushed() calls goes out in one write at its flush().
 class hxRecordingWriter
 {
 public:
@@ -76,6 +78,8 @@ private:
     bool fail(QString* error);
 
     QFile m_file;
+    // Records not yet written; its capacity stays from batch to batch.
+    QByteArray m_pending;
     qint64 m_firstUs = 0;
     qint64 m_lastUs = 0;
     qint64 m_size = 0;
