@@ -1,15 +1,16 @@
 // Records measurement datagrams into a recording file (hxRecording) in a
 // thread of its own, so that whoever receives them is never held up by the
 // disk. Handing over a datagram takes a short lock and shares the datagram's
-// bytes; the writing thread takes what has gathered every few milliseconds,
-// writes it and flushes it, so a program killed while recording leaves a
-// readable file that lacks at most the last moments. When writing fails (a
-// full disk, a file that cannot grow) the recording stops and `failed` says
-// why; nothing else is lost.
+// bytes; the writing thread takes what has gathered every 50 ms and writes
+// it to the file in one go, so a program killed while recording leaves a
+// readable file that lacks at most its last 50 ms. When writing fails (a
+// full disk, a file that cannot grow, a disk too slow to keep up) the
+// recording stops and `failed` says why; what was written stays readable.
 //
 // Threads: add(), isRecording(), size(), durationUs() and count() may be
-// called from any thread; start(), stop() and the destructor belong to the
-// thread that owns the recorder, which also receives `failed`.
+// called from any thread; start(), stop(), fileName(), errorString() and the
+// destructor belong to the thread that owns the recorder, where `failed` is
+// emitted.
 #ifndef HXRECORDER_H
 #define HXRECORDER_H
 
