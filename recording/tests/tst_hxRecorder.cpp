@@ -26,6 +26,7 @@ private slots:
     void unwritableFileIsReported_data();
     void unwritableFileIsReported();
     void fullDiskStopsTheRecording();
+    void slowDiskStopsTheRecording();
 
 private:
     QVector<hxRecordedDatagram> readBack(const QString& path, QString* note = nullptr);
@@ -210,6 +211,33 @@ void tst_hxRecorder::fullDiskStopsTheRecording()
     const QVector<hxRecordedDatagram> read = readBack(path);
     QVERIFY(read.size() >= 3 && read.size() < 5);
     QCOMPARE(read.first().data, QByteArray(1000, 'a'));
+}
+
+// Datagrams handed over faster than any disk writes them: what waits is
+// bounded, and the recording fails rather than the program.
+void tst_hxRecorder::slowDiskStopsTheRecording()
+{
+    const QString path = dir->filePath(QStringLiteral("r.rec"));
+    hxRecorder recorder;
+    QSignalSpy failed(&recorder, &hxRecorder::failed);
+    QVERIFY(recorder.start(path));
+    // The bytes are shared, so the test itself holds little.
+    const QByteArray largest(hxRecording::maxDatagramSize, 'x');
+    int added = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (failed.isEmpty() && clock.elapsed() < 10000) {
+        for (int i = 0; i < 100; ++i)
+            recorder.add(added++, largest);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toString(),
+             QStringLiteral("cannot write %1: the disk does not keep up (more than 64 MB waiting)").arg(path));
+    QVERIFY(!recorder.isRecording());
+    const QVector<hxRecordedDatagram> read = readBack(path);
+    QCOMPARE(read.size(), recorder.count());
+    QVERIFY(read.size() < added);
 }
 
 QTEST_GUILESS_MAIN(tst_hxRecorder)
