@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the measurement datagram decoder's fuzz target with clang and runs it
-# for SECONDS (default 30) on a copy of the seed corpus. Exits non-zero when
-# the fuzzer finds a crash or a sanitizer report.
+# Builds the fuzz targets with clang and runs each for SECONDS (default 30)
+# on a copy of its seed corpus: the measurement datagram decoder and the
+# recording file reader. Exits non-zero when the fuzzer finds a crash or a
+# sanitizer report.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 
@@ -14,23 +15,31 @@ cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >"$build/configur
   || { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
-# New inputs go to a scratch copy so that the seeds in the repository stay as
-# they are.
-corpus="$(mktemp -d)"
-trap 'rm -rf "$corpus"' EXIT
-cp "$root"/fuzz/corpus/* "$corpus"/
+# fuzz TARGET SEEDS MAX_LEN [OPTIONS...]
+fuzz() {
+  local target="$1" seeds="$2" max_len="$3"
+  shift 3
+  # New inputs go to a scratch copy so that the seeds in the repository stay
+  # as they are.
+  local corpus
+  corpus="$(mktemp -d)"
+  cp "$seeds"/* "$corpus"/
+  local log="$build/$target.log"
+  if ! "$build/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
+       -artifact_prefix="$build/$target-" -print_final_stats=1 "$@" "$corpus" >"$log" 2>&1; then
+    rm -rf "$corpus"
+    tail -n 40 "$log" >&2
+    echo "fuzz: $target FAILED after at most ${seconds}s; input saved as $build/$target-crash-* (full log: $log)" >&2
+    exit 1
+  fi
+  rm -rf "$corpus"
+  local runs
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
+  echo "fuzz: $target ran ${seconds}s, ${runs:-?} inputs, no crash (log: $log)"
+}
 
 # The tracking facade receives into 10000 bytes and the library decodes at
 # most that less two, so inputs may grow as long as the longest datagram.
-max_len=9998
-
-log="$build/fuzz.log"
-if ! "$build/norvalib_fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
-     -dict="$root/fuzz/norvalib.dict" -artifact_prefix="$build/" -print_final_stats=1 \
-     "$corpus" >"$log" 2>&1; then
-  tail -n 40 "$log" >&2
-  echo "fuzz: norvalib_fuzz FAILED after at most ${seconds}s; input saved as $build/crash-* (full log: $log)" >&2
-  exit 1
-fi
-runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
-echo "fuzz: norvalib_fuzz ran ${seconds}s, ${runs:-?} inputs, no crash (log: $log)"
+fuzz norvalib_fuzz "$root/fuzz/corpus" 9998 -dict="$root/fuzz/norvalib.dict"
+# Room for two datagrams of the largest size with their header lines.
+fuzz recording_fuzz "$root/fuzz/recording-corpus" 131100

@@ -3,6 +3,7 @@
 #include "clxAboutBox.h"
 #include "clxDemoDialog.h"
 #include "clxDemoEngine.h"
+#include "clxFeedbackPlot.h"
 #include "clxFeedbackRelay.h"
 #include "clxGLCanvas.h"
 #include "clxPreferencesFile.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QDockWidget>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDoubleSpinBox>
@@ -337,6 +339,7 @@ void clxWindow::createWidgets()
     createAppFrame();
     sideLayout->addWidget(appFrame);
     createDiagnostics();
+    createFeedbackDock();
 
     createMenus();
 }
@@ -488,12 +491,33 @@ void clxWindow::createDiagnostics()
     diagnostics->setObjectName(QStringLiteral("statusDiagnostics"));
 }
 
+void clxWindow::createFeedbackDock()
+{
+    feedbackDock = new QDockWidget(tr("Feedback history"), this);
+    feedbackDock->setObjectName(QStringLiteral("feedbackDock"));
+    feedbackPlot = new clxFeedbackPlot(feedbackDock);
+    feedbackPlot->setObjectName(QStringLiteral("feedbackPlot"));
+    feedbackPlot->setToolTip(tr("Tactile feedback strengths of this hand's fingers over the last 10 seconds"));
+    feedbackDock->setWidget(feedbackPlot);
+    // Beside the 3D view: under it, the side panel would no longer fit a
+    // laptop screen's height.
+    feedbackDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, feedbackDock);
+    feedbackDock->hide();
+    QAction* showAct = feedbackDock->toggleViewAction();
+    showAct->setObjectName(QStringLiteral("feedbackHistoryAct"));
+    showAct->setStatusTip(tr("Show or hide the finger strengths of the last 10 seconds"));
+}
+
 void clxWindow::createMenus()
 {
     fileMenu = menuBar()->addMenu(tr("&File"));
     fileMenu->addAction(fullscreenAct);
     fileMenu->addAction(saveImageAct);
     fileMenu->addAction(quitAct);
+
+    viewMenu = menuBar()->addMenu(tr("&View"));
+    viewMenu->addAction(feedbackDock->toggleViewAction());
 
     demoMenu = menuBar()->addMenu(tr("&Demo"));
     demoMenu->addAction(stopDemoAct);
@@ -586,18 +610,27 @@ void clxWindow::connectWidgets()
     connect(resumeButton, &QPushButton::clicked, canvas, &clxGLCanvas::resumeFeedback);
     connect(tactile, &tactileFeedback::aboutToEnd, canvas->getDemoEngine(), &clxDemoEngine::stopFeedback);
 
-    // Live diagnostics and the tactile monitor: they only watch.
+    // Live diagnostics, the tactile monitor and the feedback history: they
+    // only watch.
     connect(norva, &hxNorva::connected, diagnostics, &clxStatusDiagnostics::start);
     connect(norva, &hxNorva::disconnected, diagnostics, &clxStatusDiagnostics::stop);
     connect(diagnostics, &clxStatusDiagnostics::textChanged, diagnosticsLabel, &QLabel::setText);
     // The sender handles commands in the tracking loop's thread: the monitor
-    // takes them merged, once per pass of the GUI's event loop.
+    // and the feedback history take them merged, once per pass of the GUI's
+    // event loop.
     clxFeedbackRelay* relay = new clxFeedbackRelay(this);
     connect(tactile, &tactileFeedback::feedbackHandled, relay, &clxFeedbackRelay::add, Qt::DirectConnection);
     connect(relay, &clxFeedbackRelay::feedbackHandled, tactileMonitor, &clxTactileMonitor::showFeedback);
     connect(handIDComboBox, qOverload<int>(&QComboBox::currentIndexChanged),
             tactileMonitor, &clxTactileMonitor::setHandID);
     connect(norva, &hxNorva::disconnected, tactileMonitor, &clxTactileMonitor::reset);
+    connect(relay, &clxFeedbackRelay::feedbackHandled, feedbackPlot, &clxFeedbackPlot::showFeedback);
+    connect(handIDComboBox, qOverload<int>(&QComboBox::currentIndexChanged),
+            feedbackPlot, &clxFeedbackPlot::setHandID);
+    connect(norva, &hxNorva::connected, feedbackPlot, &clxFeedbackPlot::start);
+    connect(norva, &hxNorva::disconnected, feedbackPlot, &clxFeedbackPlot::pause);
+    connect(pauseButton, &QPushButton::clicked, feedbackPlot, &clxFeedbackPlot::pause);
+    connect(resumeButton, &QPushButton::clicked, feedbackPlot, &clxFeedbackPlot::resume);
 }
 
 void clxWindow::enableConnectionWidgets(bool enable)

@@ -9,6 +9,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDockWidget;
 class QDomElement;
 class QDoubleSpinBox;
 class QFrame;
@@ -18,6 +19,7 @@ class QMenu;
 class QPushButton;
 class clxAboutBox;
 class clxDemoDialog;
+class clxFeedbackPlot;
 class clxGLCanvas;
 class clxStatusDiagnostics;
 class clxTactileMonitor;
@@ -74,6 +76,8 @@ private:
     void createAppFrame();
     // The live figures of the status bar.
     void createDiagnostics();
+    // The feedback history in a dock of its own, shown from the View menu.
+    void createFeedbackDock();
     void connectWidgets();
     void enableConnectionWidgets(bool enable);
     void writeXMLSettings();
@@ -134,8 +138,11 @@ private:
     QLabel* diagnosticsLabel;
     clxStatusDiagnostics* diagnostics;
     clxTactileMonitor* tactileMonitor;
+    QDockWidget* feedbackDock;
+    clxFeedbackPlot* feedbackPlot;
 
     QMenu* fileMenu;
+    QMenu* viewMenu;
     QMenu* demoMenu;
     QMenu* applicationMenu;
 

@@ -1,8 +1,11 @@
 // The live figures of the status bar against frames sent on loopback at a
 // known rate (a gap in the frame counter, a restarted counter, going
 // offline), the commands-per-second figure against a controller stand-in on
-// 127.0.0.1, and the tactile monitor's bars read back from its picture.
+// 127.0.0.1, the tactile monitor's bars read back from its picture, and the
+// feedback history fed by the same commands.
 
+#include "clxFeedbackPlot.h"
+#include "clxGLCanvas.h"
 #include "clxHand.h"
 #include "clxStatusDiagnostics.h"
 #include "clxTactileMonitor.h"
@@ -14,7 +17,11 @@
 #include "testFeedback.h"
 #include "testWindow.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QRegularExpression>
@@ -23,6 +30,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
+
+#include <qwt_plot_curve.h>
 
 #include <array>
 #include <memory>
@@ -83,6 +92,8 @@ private slots:
     void monitorBarsShowTheSelectedHand_data();
     void monitorBarsShowTheSelectedHand();
     void monitorFollowsTheWindowsHandAndGoingOffline();
+    void feedbackHistoryIsShownFromTheViewMenu();
+    void feedbackHistoryFollowsTheCommandsAndPauses();
 
 private:
     struct Sample
@@ -354,6 +365,70 @@ void clxDiagnosticsTest::monitorFollowsTheWindowsHandAndGoingOffline()
     server->goOffline();
     QVERIFY(!monitor->hasFeedback());
     QCOMPARE(monitor->getFingerStrength(0), 0.0);
+}
+
+// Beside the 3D view, it leaves the window small enough for a laptop screen
+// of 1366 x 768 (less a panel and the title bar).
+void clxDiagnosticsTest::feedbackHistoryIsShownFromTheViewMenu()
+{
+    window.reset(new clxWindow);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto* dock = window->findChild<QDockWidget*>(QStringLiteral("feedbackDock"));
+    QVERIFY(dock);
+    QVERIFY(!dock->isVisible());
+    QAction* viewMenu = nullptr;
+    for (QAction* menu : window->menuBar()->actions()) {
+        if (menu->text() == QStringLiteral("&View"))
+            viewMenu = menu;
+    }
+    QVERIFY(viewMenu && viewMenu->menu());
+    QAction* show = viewMenu->menu()->actions().value(0);
+    QVERIFY(show);
+    QCOMPARE(show->text(), QStringLiteral("Feedback history"));
+
+    show->trigger();
+    QTRY_VERIFY(dock->isVisible());
+    QVERIFY(window->findChild<clxFeedbackPlot*>(QStringLiteral("feedbackPlot"))->isVisible());
+    const QSize minimum = window->minimumSizeHint();
+    QVERIFY2(minimum.width() <= 1366 && minimum.height() <= 700,
+             qPrintable(QStringLiteral("needs %1 x %2").arg(minimum.width()).arg(minimum.height())));
+    show->trigger();
+    QTRY_VERIFY(!dock->isVisible());
+}
+
+void clxDiagnosticsTest::feedbackHistoryFollowsTheCommandsAndPauses()
+{
+    server.reset(new hxNVTestServer);
+    window.reset(new clxWindow);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->findChild<QAction*>(QStringLiteral("feedbackHistoryAct"))->trigger();
+    auto* plot = window->findChild<clxFeedbackPlot*>(QStringLiteral("feedbackPlot"));
+    QVERIFY(plot);
+    QVERIFY(plot->isPaused());
+    const auto strengthOf = [plot](int finger) {
+        const QwtPlotCurve* curve = plot->curve(finger);
+        return curve->sample(curve->dataSize() - 1).y();
+    };
+
+    QVERIFY(server->goOnline(frameDatagram(1)));
+    QVERIFY(!plot->isPaused());
+    window->findChild<QComboBox*>(QStringLiteral("handIDComboBox"))->setCurrentIndex(2);
+    // What the scene tells the tactile sender, which is offline here.
+    auto* canvas = window->findChild<clxGLCanvas*>(QStringLiteral("canvas"));
+    emit canvas->feedback(vectorOf({{1, 0, 0.9}}));
+    emit canvas->feedback(vectorOf({{2, 1, 0.6}, {2, 3, 0.25}}));
+    QTRY_COMPARE(strengthOf(1), 0.6);
+    QCOMPARE(strengthOf(3), 0.25);
+    QCOMPARE(strengthOf(0), 0.0);
+
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("pauseButton")), Qt::LeftButton);
+    QVERIFY(plot->isPaused());
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("resumeButton")), Qt::LeftButton);
+    QVERIFY(!plot->isPaused());
+    server->goOffline();
+    QVERIFY(plot->isPaused());
 }
 
 QTEST_MAIN(clxDiagnosticsTest)

@@ -4,7 +4,7 @@
 #include "simStopSignal.h"
 #include "simUdpSocket.h"
 
-#include <simRecording.h>
+#include <hxRecording.h>
 
 int simRecordCommand(const QStringList& arguments, simStopSignal& stop)
 {
@@ -38,7 +38,7 @@ int simRecordCommand(const QStringList& arguments, simStopSignal& stop)
     simUdpSocket socket;
     if (!socket.bind(INADDR_ANY, portNumber, &error))
         return line.failure(error);
-    simRecordingWriter writer;
+    hxRecordingWriter writer;
     if (!writer.open(parser.value(out), &error))
         return line.failure(error);
     line.note(QStringLiteral("recording datagrams arriving on UDP port %1 into %2")

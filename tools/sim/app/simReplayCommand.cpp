@@ -4,7 +4,7 @@
 #include "simStopSignal.h"
 #include "simUdpSocket.h"
 
-#include <simRecording.h>
+#include <hxRecording.h>
 
 #include <algorithm>
 
@@ -30,10 +30,13 @@ int simReplayCommand(const QStringList& arguments, simStopSignal& stop)
         return simCommandLine::UsageError;
 
     QString error;
-    QVector<simRecordedDatagram> datagrams;
+    QString cutShort;
+    QVector<hxRecordedDatagram> datagrams;
     const QString path = parser.positionalArguments().first();
-    if (!simRecording::read(path, &datagrams, &error))
+    if (!hxRecording::read(path, &datagrams, &error, &cutShort))
         return line.failure(error);
+    if (!cutShort.isEmpty())
+        line.note(cutShort);
     if (datagrams.isEmpty())
         return line.failure(QStringLiteral("%1 holds no datagrams").arg(path));
     sockaddr_in destination;
@@ -58,7 +61,7 @@ int simReplayCommand(const QStringList& arguments, simStopSignal& stop)
     simProgress progress(QStringLiteral("replayed"));
     qint64 sent = 0;
     for (qint64 loopStartUs = 0; !stop.stopped(); loopStartUs += loopUs) {
-        for (const simRecordedDatagram& datagram : datagrams) {
+        for (const hxRecordedDatagram& datagram : datagrams) {
             const auto recordedDue = start + std::chrono::duration_cast<simStopSignal::Clock::duration>(
                                                  std::chrono::duration<double, std::micro>(
                                                      double(loopStartUs + datagram.timeUs) / factor));

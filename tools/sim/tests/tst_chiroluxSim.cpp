@@ -3,7 +3,7 @@
 // messages.
 #include "simDecodedFrame.h"
 
-#include <simRecording.h>
+#include <hxRecording.h>
 #include <simScenario.h>
 
 #include <QElapsedTimer>
@@ -200,6 +200,7 @@ private slots:
     void recordThenReplayReproducesDatagrams();
     void replayLoopsUntilStopped();
     void replayKeepsDatagramsOfOneTimeApart();
+    void replayPlaysARecordingCutShort();
     void controllerPrintsAndChecksCommands();
     void latencyTimesTheCommandsOfAViewer();
     void helpDescribesEachCommand_data();
@@ -302,9 +303,9 @@ void tst_chiroluxSim::recordThenReplayReproducesDatagrams()
     QCOMPARE(recorder.process.exitCode(), 0);
     QVERIFY(recorder.stderrText.contains("recorded 20 datagrams"));
 
-    QVector<simRecordedDatagram> recorded;
+    QVector<hxRecordedDatagram> recorded;
     QString error;
-    QVERIFY2(simRecording::read(file, &recorded, &error), qPrintable(error));
+    QVERIFY2(hxRecording::read(file, &recorded, &error), qPrintable(error));
     QCOMPARE(recorded.size(), 20);
     const simScenario scene;
     for (int i = 0; i < recorded.size(); ++i)
@@ -329,7 +330,7 @@ void tst_chiroluxSim::recordThenReplayReproducesDatagrams()
 void tst_chiroluxSim::replayLoopsUntilStopped()
 {
     const QString file = m_dir.filePath(QStringLiteral("three.rec"));
-    simRecordingWriter writer;
+    hxRecordingWriter writer;
     QString error;
     QVERIFY(writer.open(file, &error));
     QVERIFY(writer.append(0, "a", &error));
@@ -357,7 +358,7 @@ void tst_chiroluxSim::replayLoopsUntilStopped()
 void tst_chiroluxSim::replayKeepsDatagramsOfOneTimeApart()
 {
     const QString file = m_dir.filePath(QStringLiteral("burst.rec"));
-    simRecordingWriter writer;
+    hxRecordingWriter writer;
     QString error;
     QVERIFY(writer.open(file, &error));
     for (const char* data : {"a", "b", "c"})
@@ -380,6 +381,26 @@ void tst_chiroluxSim::replayKeepsDatagramsOfOneTimeApart()
     });
     QVERIFY2(inWindow <= 101, qPrintable(QString::number(inWindow)));
     QVERIFY2(inWindow >= 10, qPrintable(QString::number(inWindow)));
+}
+
+// A recorder killed while writing leaves its last datagram incomplete.
+void tst_chiroluxSim::replayPlaysARecordingCutShort()
+{
+    const QString file = m_dir.filePath(QStringLiteral("cut.rec"));
+    QFile cut(file);
+    const QByteArray content = hxRecording::header + "0 1\na\n10000 1\nb\n20000 5\nc";
+    QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write(content) == content.size());
+    cut.close();
+
+    SimRun replay({QStringLiteral("replay"), QStringLiteral("--port"), QString::number(m_receiver->port()), file});
+    const QVector<Arrival> arrivals = m_receiver->receive(3, 1000);
+    QVERIFY(replay.finish());
+    QCOMPARE(replay.process.exitCode(), 0);
+    QCOMPARE(arrivals.size(), 2);
+    QCOMPARE(arrivals[1].data, QByteArray("b"));
+    QVERIFY2(replay.stderrText.contains(
+                 (file + QStringLiteral(": the file ends inside datagram 3, which is left out")).toLocal8Bit()),
+             replay.stderrText.constData());
 }
 
 void tst_chiroluxSim::controllerPrintsAndChecksCommands()
@@ -561,7 +582,7 @@ void tst_chiroluxSim::badArgumentsAreReported_data()
                                        << "chirolux-sim replay: " + notRecording + ": not a chirolux-sim recording";
     const QString empty = m_dir.filePath(QStringLiteral("empty.rec"));
     QFile emptyFile(empty);
-    QVERIFY(emptyFile.open(QIODevice::WriteOnly) && emptyFile.write(simRecording::header) == simRecording::header.size());
+    QVERIFY(emptyFile.open(QIODevice::WriteOnly) && emptyFile.write(hxRecording::header) == hxRecording::header.size());
     emptyFile.close();
     QTest::newRow("replay empty recording") << QStringList{QStringLiteral("replay"), empty} << 1
                                             << "chirolux-sim replay: " + empty + " holds no datagrams";
