@@ -415,10 +415,13 @@ void clxDiagnosticsTest::feedbackHistoryFollowsTheCommandsAndPauses()
     QVERIFY(server->goOnline(frameDatagram(1)));
     QVERIFY(!plot->isPaused());
     window->findChild<QComboBox*>(QStringLiteral("handIDComboBox"))->setCurrentIndex(2);
-    // What the scene tells the tactile sender, which is offline here.
+    // What the scene tells the tactile sender, which is offline here, from
+    // the tracking loop's thread as the demos do.
     auto* canvas = window->findChild<clxGLCanvas*>(QStringLiteral("canvas"));
-    emit canvas->feedback(vectorOf({{1, 0, 0.9}}));
-    emit canvas->feedback(vectorOf({{2, 1, 0.6}, {2, 3, 0.25}}));
+    hxNorva::getInstance()->runInLoop([canvas] {
+        emit canvas->feedback(vectorOf({{1, 0, 0.9}}));
+        emit canvas->feedback(vectorOf({{2, 1, 0.6}, {2, 3, 0.25}}));
+    });
     QTRY_COMPARE(strengthOf(1), 0.6);
     QCOMPARE(strengthOf(3), 0.25);
     QCOMPARE(strengthOf(0), 0.0);
