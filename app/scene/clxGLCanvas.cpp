@@ -290,14 +290,14 @@ void clxGLCanvas::glDrawScene()
         break;
     case DEMO_VIRTUAL_OBJECT:
         drawDemo2();
-        drawHands();
+        drawHands(getProjection());
         break;
     case DEMO_REAL_OBJECT:
         drawDemo3();
-        drawHands();
+        drawHands(getProjection());
         break;
     default:
-        drawHands();
+        drawHands(getProjection());
         break;
     }
 }
@@ -313,10 +313,12 @@ void clxGLCanvas::drawObject(hxCoordinateSystem& cs, hxBox* box, hxSphere* spher
         glColor3d(1.0, 1.0, 0.0);
     else
         glColor3d(1.0, 1.0, 1.0);
-    if (shape == 0)
+    if (shape == 0) {
         box->draw();
-    else if (shape == 1)
+    } else if (shape == 1) {
+        sphere->fitToView(getProjection().transformed(objectMatrix));
         sphere->draw();
+    }
     glPopMatrix();
 }
 
@@ -336,7 +338,7 @@ void clxGLCanvas::setObjectHeld(bool held)
     }
 }
 
-void clxGLCanvas::drawHands()
+void clxGLCanvas::drawHands(const hxProjection& view)
 {
     std::map<unsigned long, clxHand*> drawn;
     const bool connected = norvaServer && norvaServer->isConnected();
@@ -354,7 +356,7 @@ void clxGLCanvas::drawHands()
             hand = new clxHand(this, norvaServer);
             hand->setID(id);
         }
-        hand->draw(showHandCS, showFingersCS);
+        hand->draw(showHandCS, showFingersCS, view);
     }
     // Hands that left the frame go, with their display lists, while this
     // canvas's context is current.

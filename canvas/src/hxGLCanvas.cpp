@@ -12,6 +12,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
+
 namespace {
 
 // The origin's dotted lines are the axes times this factor. Lines a
@@ -71,6 +73,15 @@ hxQuaternion hxGLCanvas::getViewOrientation() const
   hxQuaternion q;
   q.fromMatrix(viewMatrix);
   return q;
+}
+
+hxProjection hxGLCanvas::getProjection() const
+{
+  // gluPerspective maps the vertical field of view onto the viewport's
+  // height.
+  const double pixels = qMax(1.0, height() * devicePixelRatioF());
+  const double pixelsPerUnit = pixels / (2.0 * std::tan(fieldOfView * hxDegToRad / 2.0));
+  return hxProjection(viewMatrix * hxMatrix().translation(-viewCenter), pixelsPerUnit);
 }
 
 QSize hxGLCanvas::minimumSizeHint() const

@@ -4,6 +4,7 @@
 #include "hxCoordinateSystem.h"
 
 #include "hxMatrix.h"
+#include "hxProjection.h"
 #include "hxQuaternion.h"
 #include "hxVector.h"
 
@@ -53,6 +54,9 @@ public:
   void setViewMode(hxViewMode mode) { viewMode = mode; }
   hxViewMode getViewMode() const { return viewMode; }
   hxCoordinateSystem& getOriginCS() { return originCS; }
+  // The view of the scene's world frame as glDrawScene() gets it, for
+  // drawables that choose their detail by their size on the screen.
+  hxProjection getProjection() const;
 
   QSize minimumSizeHint() const override;
 

@@ -3,6 +3,8 @@
 
 #include "hxDLObject.h"
 
+class hxProjection;
+
 // A lit sphere around the local origin.
 class hxSphere : public hxDLObject
 {
@@ -14,6 +16,11 @@ public:
   double getRadius() const { return radius; }
   int getSlices() const { return slices; }
   int getStacks() const { return stacks; }
+
+  // Cuts the sphere into as many slices and stacks as its outline needs
+  // in the given view of its frame (see hxTessellation); the cached drawing
+  // is compiled anew only when that number changes.
+  void fitToView(const hxProjection& view);
 
   void glDraw() override;
 
