@@ -1,6 +1,7 @@
 #include "clxHand.h"
 
 #include "hxNorva.h"
+#include "hxTessellation.h"
 
 #include <GL/gl.h>
 
@@ -65,6 +66,7 @@ clxHand::clxHand(QObject* parent, hxNorva* norva)
     , nbSegmentCylinderDrawn(0)
     , norvaServer(norva)
     , handID(0)
+    , detailByView(true)
 {
     handCS.setAxesLength(30.0);
     fingerCS.setAxesLength(15.0);
@@ -229,7 +231,9 @@ void clxHand::setColor(unsigned int fingerID) const
 
 void clxHand::draw(bool showHandCS, bool showFingerCS)
 {
+    detailByView = false;
     draw(showHandCS, showFingerCS, hxProjection());
+    detailByView = true;
 }
 
 void clxHand::draw(bool showHandCS, bool showFingerCS, const hxProjection& view)
@@ -273,7 +277,12 @@ hxSphere& clxHand::nextJointSphere(double radius, const hxProjection& view)
         jointSpheres.push_back(std::make_unique<hxSphere>(radius, 32, 32));
     hxSphere& sphere = *jointSpheres[nbJointSphereDrawn++];
     sphere.setRadius(radius);
-    sphere.fitToView(view);
+    if (detailByView) {
+        sphere.fitToView(view);
+    } else {
+        sphere.setSlices(hxTessellation::maximumSlices);
+        sphere.setStacks(hxTessellation::maximumSlices);
+    }
     return sphere;
 }
 
@@ -286,7 +295,10 @@ hxCylinder& clxHand::nextSegmentCylinder(double baseRadius, double topRadius, do
     cylinder.setBaseRadius(baseRadius);
     cylinder.setTopRadius(topRadius);
     cylinder.setLength(length);
-    cylinder.fitToView(view);
+    if (detailByView)
+        cylinder.fitToView(view);
+    else
+        cylinder.setSlices(hxTessellation::maximumSlices);
     return cylinder;
 }
 

@@ -72,7 +72,7 @@ public:
     void draw(bool showHandCS, bool showFingerCS);
     // The same, with the spheres and bars cut as finely as their size in the
     // given view of the room needs; draw() without a view draws them at
-    // their finest.
+    // their finest, 32 slices (and 32 stacks for a sphere).
     void draw(bool showHandCS, bool showFingerCS, const hxProjection& view);
     // Steps of draw(); the model-view matrix must already be the hand frame.
     void drawPalm();
@@ -118,8 +118,10 @@ private:
     hxNorva* norvaServer;
     // The facade's own identifier: hand IDs use every bit of it.
     unsigned long handID;
-    // The view of the hand frame during draw().
+    // The view of the hand frame during draw(), and whether the spheres and
+    // bars follow it or take the finest cut.
     hxProjection handView;
+    bool detailByView;
     hxVector thumbWebPoint;
     hxVector thumbBasePoint;
 };

@@ -32,7 +32,7 @@ void hxSphere::fitToView(const hxProjection& view)
 {
   const int level = hxTessellation::adapt(slices, view.pixelRadius(hxVector(0.0, 0.0, 0.0), radius));
   setSlices(level);
-  setStacks(level);
+  setStacks(level / 2);
 }
 
 void hxSphere::glDraw()

@@ -17,9 +17,10 @@ public:
   int getSlices() const { return slices; }
   int getStacks() const { return stacks; }
 
-  // Cuts the sphere into as many slices and stacks as its outline needs
-  // in the given view of its frame (see hxTessellation); the cached drawing
-  // is compiled anew only when that number changes.
+  // Cuts the sphere into as many slices as its outline needs in the given
+  // view of its frame (see hxTessellation), and into half as many stacks:
+  // stacks run from pole to pole, half way round, so both steps are the
+  // same angle. The cached drawing is compiled anew only when they change.
   void fitToView(const hxProjection& view);
 
   void glDraw() override;

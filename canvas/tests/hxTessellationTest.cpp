@@ -144,7 +144,7 @@ void hxTessellationTest::sphereWaveringAtABoundCompilesOnce()
 
   sphere.fitToView(sphereAt(distanceFor(10.0, 26.5)));
   QCOMPARE(sphere.getSlices(), 20);
-  QCOMPARE(sphere.getStacks(), 20);
+  QCOMPARE(sphere.getStacks(), 10);
 
   QSignalSpy recompiled(&sphere, &hxDLObject::glChanged);
   for (int frame = 0; frame < 10; ++frame)
@@ -155,7 +155,7 @@ void hxTessellationTest::sphereWaveringAtABoundCompilesOnce()
   // Once well away it gets coarser, and one step costs one recompilation.
   sphere.fitToView(sphereAt(distanceFor(10.0, 15.0)));
   QCOMPARE(sphere.getSlices(), 16);
-  QCOMPARE(sphere.getStacks(), 16);
+  QCOMPARE(sphere.getStacks(), 8);
   sphere.fitToView(sphereAt(distanceFor(10.0, 15.0)));
   QCOMPARE(recompiled.count(), 2); // slices and stacks, in one step
 }

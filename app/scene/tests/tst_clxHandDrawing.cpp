@@ -409,8 +409,9 @@ void tst_clxHandDrawing::detailByViewKeepsThePicture_data()
 }
 
 // Spheres and bars cut as finely as their size on the screen needs look as
-// the finest cut does: a pixel differs, if at all, only on an outline, where
-// a pixel of one lies next to the background in the other.
+// the finest cut does: a pixel differs, if at all, only on an outline of a
+// part, where a pixel of one picture lies next to another part or to the
+// background in the other.
 void tst_clxHandDrawing::detailByViewKeepsThePicture()
 {
     QFETCH(double, distance);
@@ -432,10 +433,12 @@ void tst_clxHandDrawing::detailByViewKeepsThePicture()
     const auto difference = [](QRgb a, QRgb b) {
         return qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
     };
-    // On an outline: next to a pixel of another part or of the background.
+    // On an outline: near a pixel of another part or of the background.
+    // Where two parts meet at a shallow angle, their line of intersection
+    // moves by a few pixels with the cut.
     const auto onOutline = [&](const QImage& image, int x, int y) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
                 if (image.valid(x + dx, y + dy) && difference(image.pixel(x, y), image.pixel(x + dx, y + dy)) > 12)
                     return true;
         return false;
