@@ -6,8 +6,10 @@
 //   the screen (paint, and whatever composition the toolkit does);
 // - the same scene replayed from one display list compiled once: the least
 //   the GL can do with this geometry.
-// It also counts the triangles a hand is drawn with in that view. Run under
-// an X server:
+// It also counts the primitives a hand is drawn with in that view (GLU's
+// spheres and tubes are mostly quad strips: a quad is two triangles). Each
+// figure is the median of the frames, which a busy machine disturbs least.
+// Run under an X server:
 // frame_bench [frames]
 
 #include "clxGLCanvas.h"
@@ -26,7 +28,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -74,9 +78,9 @@ public:
         return clock.nsecsElapsed();
     }
 
-    // Primitives the GL was given for one frame of the scene: triangles,
-    // with quads counted as the two triangles they are drawn with.
-    long trianglesDrawn()
+    // Primitives the GL was given for one frame of the scene, as it counts
+    // them: a triangle, or a quad of a strip, is one.
+    long primitivesDrawn()
     {
         makeCurrent();
         QOpenGLExtraFunctions* gl = context()->extraFunctions();
@@ -117,10 +121,11 @@ template <class Frame>
 double millisecondsPerFrame(int frames, Frame frame)
 {
     frame(); // compiles what is to be compiled
-    qint64 nanoseconds = 0;
+    std::vector<qint64> nanoseconds;
     for (int i = 0; i < frames; ++i)
-        nanoseconds += frame();
-    return nanoseconds / 1e6 / frames;
+        nanoseconds.push_back(frame());
+    std::nth_element(nanoseconds.begin(), nanoseconds.begin() + frames / 2, nanoseconds.end());
+    return nanoseconds[frames / 2] / 1e6;
 }
 
 } // namespace
@@ -129,7 +134,7 @@ int main(int argc, char** argv)
 {
     hxGLCanvas::setDefaultFormat();
     QApplication application(argc, argv);
-    const int frames = argc > 1 ? QByteArray(argv[1]).toInt() : 300;
+    const int frames = qMax(1, argc > 1 ? QByteArray(argv[1]).toInt() : 300);
 
     // The canvas beside a panel, as in the viewer's window.
     QWidget window;
@@ -162,14 +167,14 @@ int main(int argc, char** argv)
 
     const int hands = server.norva()->getNbHand();
     const double painted = millisecondsPerFrame(frames, [canvas]() { return canvas->paintedFrame(); });
-    const long triangles = canvas->trianglesDrawn();
+    const long primitives = canvas->primitivesDrawn();
     const double shown = millisecondsPerFrame(frames, [canvas]() { return canvas->shownFrame(); });
     canvas->replay = true;
     const double replayed = millisecondsPerFrame(frames, [canvas]() { return canvas->paintedFrame(); });
 
     std::printf("%d hands at the starting view, %d frames of %dx%d\n", hands, frames, canvas->width(),
                 canvas->height());
-    std::printf("  triangles per hand:     %8ld\n", hands ? triangles / hands : 0);
+    std::printf("  primitives per hand:    %8ld\n", hands ? primitives / hands : 0);
     std::printf("  paintGL:                %8.3f ms/frame\n", painted);
     std::printf("  full repaint:           %8.3f ms/frame (%.2f x paintGL)\n", shown, shown / painted);
     std::printf("  one prebuilt list:      %8.3f ms/frame (paintGL %.2f x)\n", replayed, painted / replayed);
