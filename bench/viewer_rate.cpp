@@ -1,7 +1,7 @@
 // The viewer's CPU use and frames per second while a tracking server feeds
 // it: embeds the main window, takes it online on the given data port as a
 // user would through the connection dialog, frames the first hand from
-// above, and counts the canvas's paints from outside with an event filter.
+// above, and counts the frames the canvas puts on the screen.
 // CPU time comes from /proc/self/stat. Run under an X server beside
 // `chirolux-sim send --host 127.0.0.1 --port <port> ...`:
 //
@@ -44,9 +44,7 @@ int main(int argc, char** argv)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    QWidget* canvas = window.findChild<QWidget*>(QStringLiteral("canvas"));
-    PaintCounter counter;
-    canvas->installEventFilter(&counter);
+    PaintCounter counter(window.findChild<hxGLCanvas*>(QStringLiteral("canvas")));
 
     hxNorva* norva = hxNorva::getInstance();
     norva->getConnectionDialog()->setDataPortString(port);

@@ -8,11 +8,15 @@
 #include "hxQuaternion.h"
 #include "hxVector.h"
 
-#include <QOpenGLWidget>
+#include <QImage>
 #include <QPoint>
+#include <QSurfaceFormat>
+#include <QWidget>
 
 class QDomDocument;
 class QDomElement;
+class QOpenGLContext;
+class hxGLCanvasSurface;
 
 enum hxViewMode
 {
@@ -32,7 +36,11 @@ enum hxViewMode
 // rotateView() start. Repeating a relative operation therefore replaces the
 // previous one instead of adding to it, until validateView() makes the
 // current matrix the new reference.
-class hxGLCanvas : public QOpenGLWidget
+//
+// The canvas draws into a native surface of its own (hxGLCanvasSurface)
+// that fills it: a frame goes to the screen without being composed with
+// the rest of the window, and repainting other widgets leaves it alone.
+class hxGLCanvas : public QWidget
 {
   Q_OBJECT
 
@@ -44,8 +52,21 @@ public:
   // format has to be in place before the application object exists.
   static void setDefaultFormat();
 
-  // Repaints at once, unlike update().
+  // Draws a frame and shows it at once; nothing while the canvas is not
+  // on the screen.
   void updateGL();
+
+  // The canvas's GL context, made current on its surface; the context is
+  // created, and initializeGL() run, on first use.
+  void makeCurrent();
+  void doneCurrent();
+  QOpenGLContext* context() const { return glContext; }
+  // The surface format asked for; set it before the canvas is first shown.
+  QSurfaceFormat format() const;
+  void setFormat(const QSurfaceFormat& format);
+  // A frame drawn afresh off the screen, at the canvas's size in device
+  // pixels.
+  QImage grabFramebuffer();
 
   hxVector getViewPosition() const;
   hxQuaternion getViewOrientation() const;
@@ -64,6 +85,10 @@ public:
   virtual void writeXMLSettings(QDomDocument& document, QDomElement& parent) const;
   // Applies a COG_MARKERS or ORIGIN element; false for any other element.
   virtual bool readXMLSettings(const QDomElement& element);
+
+signals:
+  // A frame reached the screen.
+  void frameSwapped();
 
 public slots:
   void validateView();
@@ -92,9 +117,10 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
-  void initializeGL() override;
-  void resizeGL(int w, int h) override;
-  void paintGL() override;
+  void resizeEvent(QResizeEvent* event) override;
+  virtual void initializeGL();
+  virtual void resizeGL(int w, int h);
+  virtual void paintGL();
 
   QPoint lastMousePos;
   double canvasScale;
@@ -108,6 +134,16 @@ protected:
   bool showCOG;
   hxCoordinateSystem originCS;
   bool showOriginCS;
+
+private:
+  // Sets the projection for the canvas's size when that changed since the
+  // last frame.
+  void fitViewport();
+
+  hxGLCanvasSurface* surface;
+  QWidget* container;
+  QOpenGLContext* glContext;
+  QSize viewportSize;
 };
 
 #endif
