@@ -66,7 +66,7 @@ clxHand::clxHand(QObject* parent, hxNorva* norva)
     , nbSegmentCylinderDrawn(0)
     , norvaServer(norva)
     , handID(0)
-    , detailByView(true)
+    , detailByView(false)
 {
     handCS.setAxesLength(30.0);
     fingerCS.setAxesLength(15.0);
@@ -231,12 +231,15 @@ void clxHand::setColor(unsigned int fingerID) const
 
 void clxHand::draw(bool showHandCS, bool showFingerCS)
 {
-    detailByView = false;
-    draw(showHandCS, showFingerCS, hxProjection());
-    detailByView = true;
+    drawHand(showHandCS, showFingerCS, hxProjection(), false);
 }
 
 void clxHand::draw(bool showHandCS, bool showFingerCS, const hxProjection& view)
+{
+    drawHand(showHandCS, showFingerCS, view, true);
+}
+
+void clxHand::drawHand(bool showHandCS, bool showFingerCS, const hxProjection& view, bool fitToView)
 {
     if (!norvaServer || !norvaServer->isConnected() || !isVisible())
         return;
@@ -250,6 +253,7 @@ void clxHand::draw(bool showHandCS, bool showFingerCS, const hxProjection& view)
     getTransformation(hand);
     glMultMatrixd(hand);
     handView = view.transformed(hand);
+    detailByView = fitToView;
 
     if (showHandCS)
         handCS.draw();
@@ -269,6 +273,7 @@ void clxHand::draw(bool showHandCS, bool showFingerCS, const hxProjection& view)
 
     glPopMatrix();
     handView = hxProjection();
+    detailByView = false;
 }
 
 hxSphere& clxHand::nextJointSphere(double radius, const hxProjection& view)

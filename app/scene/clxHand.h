@@ -94,6 +94,8 @@ protected slots:
 
 private:
     void setColor(unsigned int fingerID) const;
+    // draw(), with the parts fitted to the view or at the finest cut.
+    void drawHand(bool showHandCS, bool showFingerCS, const hxProjection& view, bool fitToView);
     // The drawables of the next sphere and the next bar of this frame, set
     // to the given size and fitted to the view of their frame.
     hxSphere& nextJointSphere(double radius, const hxProjection& view);
@@ -119,7 +121,8 @@ private:
     // The facade's own identifier: hand IDs use every bit of it.
     unsigned long handID;
     // The view of the hand frame during draw(), and whether the spheres and
-    // bars follow it or take the finest cut.
+    // bars follow it or take the finest cut (as the steps of draw() do when
+    // called on their own).
     hxProjection handView;
     bool detailByView;
     hxVector thumbWebPoint;
