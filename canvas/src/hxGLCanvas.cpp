@@ -145,6 +145,11 @@ void hxGLCanvas::resizeEvent(QResizeEvent* event)
   container->setGeometry(QRect(QPoint(0, 0), event->size()));
 }
 
+void hxGLCanvas::paintEvent(QPaintEvent*)
+{
+  surface->requestUpdate();
+}
+
 hxVector hxGLCanvas::getViewPosition() const
 {
   return viewMatrix.getColumn(3);
@@ -293,7 +298,7 @@ bool hxGLCanvas::readXMLSettings(const QDomElement& element)
   } else {
     return false;
   }
-  surface->requestUpdate();
+  update();
   return true;
 }
 

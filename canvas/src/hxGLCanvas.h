@@ -118,6 +118,8 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The canvas's own paint, as update() asks for it, draws the next frame.
+  void paintEvent(QPaintEvent* event) override;
   virtual void initializeGL();
   virtual void resizeGL(int w, int h);
   virtual void paintGL();

@@ -559,10 +559,14 @@ void hxGLCanvasTest::neighbourRepaintLeavesFrameAlone()
   QCOMPARE(view->paints, paints);
   QCOMPARE(swaps, shown);
 
-  // A redraw of the canvas is one frame on the screen, at once.
+  // A redraw of the canvas is one frame on the screen, at once; one asked
+  // for through update() follows soon.
   view->updateGL();
   QCOMPARE(view->paints, paints + 1);
   QCOMPARE(swaps, shown + 1);
+  view->update();
+  QTRY_COMPARE(swaps, shown + 2);
+  QCOMPARE(view->paints, paints + 2);
 }
 
 // What the user does on the picture arrives at the surface it is drawn on;
