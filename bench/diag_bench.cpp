@@ -60,9 +60,7 @@ int main(int argc, char** argv)
     auto* diagnostics = window.findChild<clxStatusDiagnostics*>(QStringLiteral("statusDiagnostics"));
     auto* label = window.findChild<QLabel*>(QStringLiteral("diagnosticsLabel"));
     auto* monitor = window.findChild<clxTactileMonitor*>(QStringLiteral("tactileMonitor"));
-    QWidget* canvas = window.findChild<QWidget*>(QStringLiteral("canvas"));
-    PaintCounter counter;
-    canvas->installEventFilter(&counter);
+    PaintCounter counter(window.findChild<hxGLCanvas*>(QStringLiteral("canvas")));
 
     quint32 frame = 1;
     bool withDiagnostics = true;

@@ -1,7 +1,16 @@
-// Frame time of the scene canvas drawing the simulator's two-hand scene, set
-// beside the same frame replayed from one display list compiled once: the
-// cost of the canvas's own way of drawing over the least the GL can do with
-// this geometry. Run under an X server: frame_bench [frames]
+// Frame time of the scene canvas drawing the simulator's two-hand scene at
+// the view the program starts with, in a window of 1024 x 860 beside a side
+// panel, set side by side in one run:
+// - paintGL alone, timed up to glFinish();
+// - the full repaint, from asking the canvas to redraw until its frame is on
+//   the screen (paint, and whatever composition the toolkit does);
+// - the same scene replayed from one display list compiled once: the least
+//   the GL can do with this geometry.
+// It also counts the primitives a hand is drawn with in that view (GLU's
+// spheres and tubes are mostly quad strips: a quad is two triangles). Each
+// figure is the median of the frames, which a busy machine disturbs least.
+// Run under an X server:
+// frame_bench [frames]
 
 #include "clxGLCanvas.h"
 #include "hxGLCanvas.h"
@@ -11,20 +20,29 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QTest>
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-// The scene canvas, timed per frame up to glFinish(); in replay mode its
-// scene is compiled into one list on the first frame and called afterwards.
+// The scene canvas, timed per frame; in replay mode its scene is compiled
+// into one list on the first frame and called afterwards.
 class TimedCanvas : public clxGLCanvas
 {
 public:
-    TimedCanvas() : clxGLCanvas(nullptr) {}
+    TimedCanvas() : clxGLCanvas(nullptr)
+    {
+        connect(this, &TimedCanvas::frameSwapped, [this]() { ++swaps; });
+    }
     ~TimedCanvas() override
     {
         makeCurrent();
@@ -34,9 +52,8 @@ public:
 
     bool replay = false;
 
-    // One frame as a paint draws it, in the widget's own frame buffer; Qt
-    // may postpone a repaint() asked for too soon after the last.
-    qint64 timedFrame()
+    // One frame as a paint draws it, without showing it.
+    qint64 paintedFrame()
     {
         makeCurrent();
         QElapsedTimer clock;
@@ -46,6 +63,37 @@ public:
         const qint64 nanoseconds = clock.nsecsElapsed();
         doneCurrent();
         return nanoseconds;
+    }
+
+    // One frame from the request to redraw until it has been shown. The
+    // toolkit may finish a frame later than the request returns.
+    qint64 shownFrame()
+    {
+        const int before = swaps;
+        QElapsedTimer clock;
+        clock.start();
+        updateGL();
+        while (swaps == before && clock.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return clock.nsecsElapsed();
+    }
+
+    // Primitives the GL was given for one frame of the scene, as it counts
+    // them: a triangle, or a quad of a strip, is one.
+    long primitivesDrawn()
+    {
+        makeCurrent();
+        QOpenGLExtraFunctions* gl = context()->extraFunctions();
+        GLuint query = 0;
+        gl->glGenQueries(1, &query);
+        gl->glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        paintGL();
+        gl->glEndQuery(GL_PRIMITIVES_GENERATED);
+        GLuint primitives = 0;
+        gl->glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+        gl->glDeleteQueries(1, &query);
+        doneCurrent();
+        return long(primitives);
     }
 
 protected:
@@ -66,16 +114,18 @@ protected:
 
 private:
     GLuint list = 0;
+    int swaps = 0;
 };
 
-double millisecondsPerFrame(TimedCanvas& canvas, bool replay, int frames)
+template <class Frame>
+double millisecondsPerFrame(int frames, Frame frame)
 {
-    canvas.replay = replay;
-    canvas.timedFrame(); // compiles what is to be compiled
-    qint64 nanoseconds = 0;
+    frame(); // compiles what is to be compiled
+    std::vector<qint64> nanoseconds;
     for (int i = 0; i < frames; ++i)
-        nanoseconds += canvas.timedFrame();
-    return nanoseconds / 1e6 / frames;
+        nanoseconds.push_back(frame());
+    std::nth_element(nanoseconds.begin(), nanoseconds.begin() + frames / 2, nanoseconds.end());
+    return nanoseconds[frames / 2] / 1e6;
 }
 
 } // namespace
@@ -84,14 +134,23 @@ int main(int argc, char** argv)
 {
     hxGLCanvas::setDefaultFormat();
     QApplication application(argc, argv);
-    const int frames = argc > 1 ? QByteArray(argv[1]).toInt() : 300;
+    const int frames = qMax(1, argc > 1 ? QByteArray(argv[1]).toInt() : 300);
 
-    TimedCanvas canvas;
-    canvas.resize(800, 600);
+    // The canvas beside a panel, as in the viewer's window.
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* canvas = new TimedCanvas;
+    canvas->setFixedSize(1024, 860);
+    layout->addWidget(canvas);
+    auto* panel = new QLabel(QStringLiteral("side panel"));
+    panel->setFixedWidth(320);
+    layout->addWidget(panel);
+
     hxNVTestServer server;
-    canvas.setNorvaServer(server.norva());
-    canvas.show();
-    if (!QTest::qWaitForWindowExposed(&canvas) || !server.goOnline()) {
+    canvas->setNorvaServer(server.norva());
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window) || !server.goOnline()) {
         std::fprintf(stderr, "no window or no connection\n");
         return 1;
     }
@@ -101,16 +160,24 @@ int main(int argc, char** argv)
         return 1;
     }
     server.norva()->pauseUpdate();
-    canvas.setHandID(server.norva()->getHandIDByIndex(0));
-    canvas.setViewTop();
-    canvas.setViewPosition(0.0, 0.0, -700.0);
+    canvas->setHandID(server.norva()->getHandIDByIndex(0));
+    // Where the viewer's window puts the view.
+    canvas->setViewPosition(0.0, 0.0, -400.0);
+    QTest::qWait(200);
 
-    const double drawn = millisecondsPerFrame(canvas, false, frames);
-    const double replayed = millisecondsPerFrame(canvas, true, frames);
-    std::printf("two hands, %d frames of %dx%d\n", frames, canvas.width(), canvas.height());
-    std::printf("  canvas drawing:       %8.3f ms/frame\n", drawn);
-    std::printf("  one prebuilt list:    %8.3f ms/frame\n", replayed);
-    std::printf("  ratio:                %8.2f\n", drawn / replayed);
+    const int hands = server.norva()->getNbHand();
+    const double painted = millisecondsPerFrame(frames, [canvas]() { return canvas->paintedFrame(); });
+    const long primitives = canvas->primitivesDrawn();
+    const double shown = millisecondsPerFrame(frames, [canvas]() { return canvas->shownFrame(); });
+    canvas->replay = true;
+    const double replayed = millisecondsPerFrame(frames, [canvas]() { return canvas->paintedFrame(); });
+
+    std::printf("%d hands at the starting view, %d frames of %dx%d\n", hands, frames, canvas->width(),
+                canvas->height());
+    std::printf("  primitives per hand:    %8ld\n", hands ? primitives / hands : 0);
+    std::printf("  paintGL:                %8.3f ms/frame\n", painted);
+    std::printf("  full repaint:           %8.3f ms/frame (%.2f x paintGL)\n", shown, shown / painted);
+    std::printf("  one prebuilt list:      %8.3f ms/frame (paintGL %.2f x)\n", replayed, painted / replayed);
     server.goOffline();
     return 0;
 }

@@ -1,28 +1,26 @@
 #ifndef VIEWERMEASURE_H
 #define VIEWERMEASURE_H
 
+#include "hxGLCanvas.h"
+
 #include <QByteArray>
-#include <QEvent>
 #include <QFile>
 #include <QList>
 #include <QObject>
 
 #include <unistd.h>
 
-// What the viewer benchmarks read from outside the window: the paints a
-// widget receives (through an event filter) and this process's CPU time.
+// What the viewer benchmarks read from outside the window: the frames a
+// canvas puts on the screen and this process's CPU time.
 class PaintCounter : public QObject
 {
 public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    explicit PaintCounter(hxGLCanvas* canvas)
     {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
+        connect(canvas, &hxGLCanvas::frameSwapped, this, [this]() { ++paints; });
     }
+
+    int paints = 0;
 };
 
 // User plus system time of this process, in seconds.

@@ -1,13 +1,14 @@
 // The viewer's CPU use and frames per second while a tracking server feeds
 // it: embeds the main window, takes it online on the given data port as a
 // user would through the connection dialog, frames the first hand from
-// above, and counts the canvas's paints from outside with an event filter.
+// above, and counts the frames the canvas puts on the screen.
 // CPU time comes from /proc/self/stat. Run under an X server beside
 // `chirolux-sim send --host 127.0.0.1 --port <port> ...`:
 //
-//     viewer_rate <port> [seconds] [pause]
+//     viewer_rate <port> [seconds] [pause] [WxH]
 //
-// With "pause" the measurement runs with the facade paused.
+// With "pause" the measurement runs with the facade paused; WxH gives the
+// window that size (1600x1200 fills a screen of that size).
 
 #include "clxWindow.h"
 #include "hxGLCanvas.h"
@@ -33,20 +34,31 @@ int main(int argc, char** argv)
     // away from the user's own.
     QStandardPaths::setTestModeEnabled(true);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: viewer_rate <port> [seconds] [pause]\n");
+        std::fprintf(stderr, "usage: viewer_rate <port> [seconds] [pause] [WxH]\n");
         return 2;
     }
     const QString port = QString::fromLatin1(argv[1]);
-    const int seconds = argc > 2 ? QByteArray(argv[2]).toInt() : 10;
-    const bool paused = argc > 3 && QByteArray(argv[3]) == "pause";
+    int seconds = 10;
+    bool paused = false;
+    QSize size;
+    for (int i = 2; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        const QList<QByteArray> extent = argument.split('x');
+        if (argument == "pause")
+            paused = true;
+        else if (extent.size() == 2)
+            size = QSize(extent[0].toInt(), extent[1].toInt());
+        else
+            seconds = argument.toInt();
+    }
 
     clxWindow window;
+    if (size.isValid())
+        window.setGeometry(QRect(QPoint(0, 0), size));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    QWidget* canvas = window.findChild<QWidget*>(QStringLiteral("canvas"));
-    PaintCounter counter;
-    canvas->installEventFilter(&counter);
+    PaintCounter counter(window.findChild<hxGLCanvas*>(QStringLiteral("canvas")));
 
     hxNorva* norva = hxNorva::getInstance();
     norva->getConnectionDialog()->setDataPortString(port);

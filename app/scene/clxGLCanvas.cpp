@@ -332,14 +332,14 @@ void clxGLCanvas::glDrawScene()
         break;
     case DEMO_VIRTUAL_OBJECT:
         drawDemo2();
-        drawHands();
+        drawHands(getProjection());
         break;
     case DEMO_REAL_OBJECT:
         drawDemo3();
-        drawHands();
+        drawHands(getProjection());
         break;
     default:
-        drawHands();
+        drawHands(getProjection());
         break;
     }
 }
@@ -355,10 +355,12 @@ void clxGLCanvas::drawObject(hxCoordinateSystem& cs, hxBox* box, hxSphere* spher
         glColor3d(1.0, 1.0, 0.0);
     else
         glColor3d(1.0, 1.0, 1.0);
-    if (shape == 0)
+    if (shape == 0) {
         box->draw();
-    else if (shape == 1)
+    } else if (shape == 1) {
+        sphere->fitToView(getProjection().transformed(picture.objectMatrix));
         sphere->draw();
+    }
     glPopMatrix();
 }
 
@@ -372,7 +374,7 @@ void clxGLCanvas::drawDemo3()
     drawObject(demo3CS, demo3Box, demo3Sphere, demo3Shape);
 }
 
-void clxGLCanvas::drawHands()
+void clxGLCanvas::drawHands(const hxProjection& view)
 {
     std::map<unsigned long, clxHand*> drawn;
     const bool connected = norvaServer && norvaServer->isConnected();
@@ -390,7 +392,7 @@ void clxGLCanvas::drawHands()
             hand = new clxHand(this, norvaServer);
             hand->setID(id);
         }
-        hand->draw(showHandCS, showFingersCS);
+        hand->draw(showHandCS, showFingersCS, view);
     }
     // Hands that left the frame go, with their display lists, while this
     // canvas's context is current.

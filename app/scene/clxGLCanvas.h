@@ -101,7 +101,9 @@ protected:
     void glDrawScene() override;
 
 private:
-    void drawHands();
+    // Every hand of the frame; the view is that of the frame the hands are
+    // drawn in (the world, or its reflection in the mirror).
+    void drawHands(const hxProjection& view);
     void drawDemo1();
     void drawMirror(bool visible);
     void drawDemo2();

@@ -95,7 +95,7 @@ void clxGLCanvas::drawDemo1()
     glClipPlane(GL_CLIP_PLANE0, behind);
     glScaled(1.0, 1.0, -1.0);
     glMultMatrixd(mirrorInverse);
-    drawHands();
+    drawHands(getProjection().transformed(mirrorMatrix * hxMatrix().scaling(1.0, 1.0, -1.0) * mirrorInverse));
     glPopMatrix();
     glDisable(GL_CLIP_PLANE0);
     glDisable(GL_STENCIL_TEST);

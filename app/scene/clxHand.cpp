@@ -1,6 +1,7 @@
 #include "clxHand.h"
 
 #include "hxNorva.h"
+#include "hxTessellation.h"
 
 #include <GL/gl.h>
 
@@ -66,6 +67,7 @@ clxHand::clxHand(QObject* parent, hxNorva* norva)
     , norvaServer(norva)
     , frame(nullptr)
     , handID(0)
+    , detailByView(false)
 {
     handCS.setAxesLength(30.0);
     fingerCS.setAxesLength(15.0);
@@ -240,6 +242,16 @@ void clxHand::setColor(unsigned int fingerID) const
 
 void clxHand::draw(bool showHandCS, bool showFingerCS)
 {
+    drawHand(showHandCS, showFingerCS, hxProjection(), false);
+}
+
+void clxHand::draw(bool showHandCS, bool showFingerCS, const hxProjection& view)
+{
+    drawHand(showHandCS, showFingerCS, view, true);
+}
+
+void clxHand::drawHand(bool showHandCS, bool showFingerCS, const hxProjection& view, bool fitToView)
+{
     if ((!frame && (!norvaServer || !norvaServer->isConnected())) || !isVisible())
         return;
 
@@ -251,6 +263,8 @@ void clxHand::draw(bool showHandCS, bool showFingerCS)
     hxMatrix hand;
     getTransformation(hand);
     glMultMatrixd(hand);
+    handView = view.transformed(hand);
+    detailByView = fitToView;
 
     if (showHandCS)
         handCS.draw();
@@ -269,18 +283,27 @@ void clxHand::draw(bool showHandCS, bool showFingerCS)
     }
 
     glPopMatrix();
+    handView = hxProjection();
+    detailByView = false;
 }
 
-hxSphere& clxHand::nextJointSphere(double radius)
+hxSphere& clxHand::nextJointSphere(double radius, const hxProjection& view)
 {
     if (nbJointSphereDrawn == jointSpheres.size())
         jointSpheres.push_back(std::make_unique<hxSphere>(radius, 32, 32));
     hxSphere& sphere = *jointSpheres[nbJointSphereDrawn++];
     sphere.setRadius(radius);
+    if (detailByView) {
+        sphere.fitToView(view);
+    } else {
+        sphere.setSlices(hxTessellation::maximumSlices);
+        sphere.setStacks(hxTessellation::maximumSlices);
+    }
     return sphere;
 }
 
-hxCylinder& clxHand::nextSegmentCylinder(double baseRadius, double topRadius, double length)
+hxCylinder& clxHand::nextSegmentCylinder(double baseRadius, double topRadius, double length,
+                                         const hxProjection& view)
 {
     if (nbSegmentCylinderDrawn == segmentCylinders.size())
         segmentCylinders.push_back(std::make_unique<hxCylinder>(baseRadius, topRadius, length, 32, 1));
@@ -288,6 +311,10 @@ hxCylinder& clxHand::nextSegmentCylinder(double baseRadius, double topRadius, do
     cylinder.setBaseRadius(baseRadius);
     cylinder.setTopRadius(topRadius);
     cylinder.setLength(length);
+    if (detailByView)
+        cylinder.fitToView(view);
+    else
+        cylinder.setSlices(hxTessellation::maximumSlices);
     return cylinder;
 }
 
@@ -295,13 +322,13 @@ void clxHand::drawSphere(const hxVector& center, double radius)
 {
     glPushMatrix();
     glTranslated(center.x, center.y, center.z);
-    nextJointSphere(radius).draw();
+    nextJointSphere(radius, handView.translated(center)).draw();
     glPopMatrix();
 }
 
 void clxHand::drawSegment(const hxMatrix& frame, double baseRadius, double topRadius, double length)
 {
-    hxCylinder& cylinder = nextSegmentCylinder(baseRadius, topRadius, length);
+    hxCylinder& cylinder = nextSegmentCylinder(baseRadius, topRadius, length, handView.transformed(frame));
     glPushMatrix();
     glMultMatrixd(frame);
     cylinder.draw();
@@ -316,10 +343,10 @@ void clxHand::drawCylinder(hxVector p1, hxVector p2, double baseRadius, double t
     drawSegment(frameMatrix(normalized(x), normalized(y), normalized(d), p1), baseRadius, topRadius, length(d));
 }
 
-void clxHand::drawPhalanx(double radius, double length)
+void clxHand::drawPhalanx(const hxProjection& view, double radius, double length)
 {
-    nextJointSphere(radius).draw();
-    drawSegment(hxMatrix().setIdentity(), radius, radius + phalanxWidening, length);
+    nextJointSphere(radius, view).draw();
+    nextSegmentCylinder(radius, radius + phalanxWidening, length, view).draw();
 }
 
 void clxHand::drawFinger(unsigned int fingerID, bool showFingerCS)
@@ -335,6 +362,9 @@ void clxHand::drawFinger(unsigned int fingerID, bool showFingerCS)
     getTipPosition(fingerID, tip);
     getTipOrientation(fingerID, tipOrientation);
 
+    const double outerMiddle = data().getOMPhalanxAngle(id, fingerID);
+    const double middleInner = data().getMIPhalanxAngle(id, fingerID);
+
     glPushMatrix();
     glTranslated(tip.x, tip.y, tip.z);
     glMultMatrixd(tipOrientation);
@@ -342,15 +372,19 @@ void clxHand::drawFinger(unsigned int fingerID, bool showFingerCS)
         fingerCS.draw();
 
     // From here +z runs down the finger towards the hand; the tip sphere is
-    // the thimble, and the base joint is left to the palm's knuckles.
+    // the thimble, and the base joint is left to the palm's knuckles. The
+    // phalanx frames are followed here too, for the view of each.
     glRotatef(-90.0f, 0.0f, 1.0f, 0.0f);
-    drawPhalanx(radius, outer);
+    hxProjection view = handView.translated(tip).transformed(tipOrientation * hxMatrix().rotationY(-90.0));
+    drawPhalanx(view, radius, outer);
     glTranslated(0.0, 0.0, outer);
-    glRotated(data().getOMPhalanxAngle(id, fingerID), 0.0, 1.0, 0.0);
-    drawPhalanx(radius + phalanxWidening, middle);
+    glRotated(outerMiddle, 0.0, 1.0, 0.0);
+    view = view.transformed(hxMatrix().translation(0.0, 0.0, outer) * hxMatrix().rotationY(outerMiddle));
+    drawPhalanx(view, radius + phalanxWidening, middle);
     glTranslated(0.0, 0.0, middle);
-    glRotated(data().getMIPhalanxAngle(id, fingerID), 0.0, 1.0, 0.0);
-    drawPhalanx(radius + 2.0 * phalanxWidening, inner);
+    glRotated(middleInner, 0.0, 1.0, 0.0);
+    view = view.transformed(hxMatrix().translation(0.0, 0.0, middle) * hxMatrix().rotationY(middleInner));
+    drawPhalanx(view, radius + 2.0 * phalanxWidening, inner);
     glPopMatrix();
 }
 

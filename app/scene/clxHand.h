@@ -4,6 +4,7 @@
 #include "hxCoordinateSystem.h"
 #include "hxCylinder.h"
 #include "hxMatrix.h"
+#include "hxProjection.h"
 #include "hxRoundedBox.h"
 #include "hxSphere.h"
 #include "hxVector.h"
@@ -74,6 +75,10 @@ public:
     // axes and the axes of every finger tip. Draws nothing, and leaves the GL
     // state alone, for a missing or offline facade or a hand not in the frame.
     void draw(bool showHandCS, bool showFingerCS);
+    // The same, with the spheres and bars cut as finely as their size in the
+    // given view of the room needs; draw() without a view draws them at
+    // their finest, 32 slices (and 32 stacks for a sphere).
+    void draw(bool showHandCS, bool showFingerCS, const hxProjection& view);
     // Steps of draw(); the model-view matrix must already be the hand frame.
     void drawPalm();
     void drawThumbSkin();
@@ -98,16 +103,18 @@ protected slots:
 private:
     const hxNVFrame& data() const;
     void setColor(unsigned int fingerID) const;
+    // draw(), with the parts fitted to the view or at the finest cut.
+    void drawHand(bool showHandCS, bool showFingerCS, const hxProjection& view, bool fitToView);
     // The drawables of the next sphere and the next bar of this frame, set
-    // to the given size.
-    hxSphere& nextJointSphere(double radius);
-    hxCylinder& nextSegmentCylinder(double baseRadius, double topRadius, double length);
+    // to the given size and fitted to the view of their frame.
+    hxSphere& nextJointSphere(double radius, const hxProjection& view);
+    hxCylinder& nextSegmentCylinder(double baseRadius, double topRadius, double length, const hxProjection& view);
     void drawSphere(const hxVector& center, double radius);
     // One truncated cone along +z of the given frame.
     void drawSegment(const hxMatrix& frame, double baseRadius, double topRadius, double length);
     // A sphere at the current origin and the phalanx leaving it along +z,
-    // widening by 1 mm.
-    void drawPhalanx(double radius, double length);
+    // widening by 1 mm; the view is that of the current frame.
+    void drawPhalanx(const hxProjection& view, double radius, double length);
 
     hxCoordinateSystem handCS;
     hxCoordinateSystem fingerCS;
@@ -123,6 +130,11 @@ private:
     const hxNVFrame* frame;
     // The facade's own identifier: hand IDs use every bit of it.
     unsigned long handID;
+    // The view of the hand frame during draw(), and whether the spheres and
+    // bars follow it or take the finest cut (as the steps of draw() do when
+    // called on their own).
+    hxProjection handView;
+    bool detailByView;
     hxVector thumbWebPoint;
     hxVector thumbBasePoint;
 };

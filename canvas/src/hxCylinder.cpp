@@ -1,5 +1,10 @@
 #include "hxCylinder.h"
 
+#include "hxProjection.h"
+#include "hxTessellation.h"
+
+#include <algorithm>
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -35,6 +40,13 @@ void hxCylinder::setSlices(int value)
 void hxCylinder::setStacks(int value)
 {
   setParameter(stacks, value, &hxCylinder::stacksChanged);
+}
+
+void hxCylinder::fitToView(const hxProjection& view)
+{
+  const double pixelRadius = std::max(view.pixelRadius(hxVector(0.0, 0.0, 0.0), baseRadius),
+                                      view.pixelRadius(hxVector(0.0, 0.0, length), topRadius));
+  setSlices(hxTessellation::adapt(slices, pixelRadius));
 }
 
 void hxCylinder::glDraw()

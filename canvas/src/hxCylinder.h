@@ -3,6 +3,8 @@
 
 #include "hxDLObject.h"
 
+class hxProjection;
+
 // A lit open tube along the local z axis, from the base radius at z = 0 to
 // the top radius at z = length; a top radius of 0 makes it a cone.
 class hxCylinder : public hxDLObject
@@ -17,6 +19,11 @@ public:
   double getLength() const { return length; }
   int getSlices() const { return slices; }
   int getStacks() const { return stacks; }
+
+  // Cuts the tube into as many slices as the outline of its wider end
+  // needs in the given view of its frame (see hxTessellation); the stacks
+  // stay. The cached drawing is compiled anew only when the slices change.
+  void fitToView(const hxProjection& view);
 
   void glDraw() override;
 

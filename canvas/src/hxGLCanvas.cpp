@@ -1,16 +1,22 @@
 #include "hxGLCanvas.h"
 
+#include "hxGLCanvasSurface.h"
 #include "hxPreferenceFormat.h"
 
 #include <QDomDocument>
 #include <QDomElement>
 
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QResizeEvent>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+
+#include <cmath>
 
 namespace {
 
@@ -22,7 +28,7 @@ const double maximumDottedLinesFactor = 1000.0;
 } // namespace
 
 hxGLCanvas::hxGLCanvas(QWidget* parent, double scale)
-  : QOpenGLWidget(parent),
+  : QWidget(parent),
     lastMousePos(0, 0),
     canvasScale(scale),
     viewCenter(0.0, 0.0, 0.0),
@@ -34,15 +40,74 @@ hxGLCanvas::hxGLCanvas(QWidget* parent, double scale)
     farDistance(10000.0 * scale),
     showCOG(true),
     originCS(1.0, 1.0, false, 10.0),
-    showOriginCS(false)
+    showOriginCS(false),
+    surface(new hxGLCanvasSurface(this)),
+    container(QWidget::createWindowContainer(surface, this)),
+    glContext(nullptr)
 {
+  // The surface covers the whole canvas: nothing of the canvas itself shows.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  container->setFocusPolicy(Qt::NoFocus);
+  container->setGeometry(rect());
 }
 
 hxGLCanvas::~hxGLCanvas()
 {
   // The origin triad's list is deleted by its destructor, which runs after
-  // this one: it finds the canvas's context current.
+  // this one, and the context with the surface after that: the triad finds
+  // the canvas's context current.
+  if (glContext)
+    makeCurrent();
+}
+
+void hxGLCanvas::makeCurrent()
+{
+  if (!glContext) {
+    surface->create();
+    glContext = new QOpenGLContext(this);
+    glContext->setFormat(surface->requestedFormat());
+    glContext->setShareContext(QOpenGLContext::globalShareContext());
+    glContext->create();
+    glContext->makeCurrent(surface);
+    initializeGL();
+    viewportSize = size();
+    return;
+  }
+  glContext->makeCurrent(surface);
+}
+
+void hxGLCanvas::doneCurrent()
+{
+  if (glContext)
+    glContext->doneCurrent();
+}
+
+QSurfaceFormat hxGLCanvas::format() const
+{
+  return glContext ? glContext->format() : surface->requestedFormat();
+}
+
+void hxGLCanvas::setFormat(const QSurfaceFormat& format)
+{
+  surface->setFormat(format);
+}
+
+QImage hxGLCanvas::grabFramebuffer()
+{
   makeCurrent();
+  fitViewport();
+  const qreal pixelRatio = devicePixelRatioF();
+  QOpenGLFramebufferObjectFormat bufferFormat;
+  bufferFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+  QOpenGLFramebufferObject buffer(qRound(width() * pixelRatio), qRound(height() * pixelRatio), bufferFormat);
+  buffer.bind();
+  paintGL();
+  QImage picture = buffer.toImage();
+  buffer.release();
+  picture.setDevicePixelRatio(pixelRatio);
+  // The picture is as opaque as the screen's.
+  return format().hasAlpha() ? picture : picture.convertToFormat(QImage::Format_RGB32);
 }
 
 void hxGLCanvas::setDefaultFormat()
@@ -58,7 +123,31 @@ void hxGLCanvas::setDefaultFormat()
 
 void hxGLCanvas::updateGL()
 {
-  repaint();
+  if (!surface->isExposed())
+    return;
+  makeCurrent();
+  fitViewport();
+  paintGL();
+  glContext->swapBuffers(surface);
+  emit frameSwapped();
+}
+
+void hxGLCanvas::fitViewport()
+{
+  if (viewportSize == size())
+    return;
+  viewportSize = size();
+  resizeGL(width(), height());
+}
+
+void hxGLCanvas::resizeEvent(QResizeEvent* event)
+{
+  container->setGeometry(QRect(QPoint(0, 0), event->size()));
+}
+
+void hxGLCanvas::paintEvent(QPaintEvent*)
+{
+  surface->requestUpdate();
 }
 
 hxVector hxGLCanvas::getViewPosition() const
@@ -71,6 +160,15 @@ hxQuaternion hxGLCanvas::getViewOrientation() const
   hxQuaternion q;
   q.fromMatrix(viewMatrix);
   return q;
+}
+
+hxProjection hxGLCanvas::getProjection() const
+{
+  // gluPerspective maps the vertical field of view onto the viewport's
+  // height.
+  const double pixels = qMax(1.0, height() * devicePixelRatioF());
+  const double pixelsPerUnit = pixels / (2.0 * std::tan(fieldOfView * hxDegToRad / 2.0));
+  return hxProjection(viewMatrix * hxMatrix().translation(-viewCenter), pixelsPerUnit);
 }
 
 QSize hxGLCanvas::minimumSizeHint() const
@@ -291,8 +389,8 @@ void hxGLCanvas::initializeGL()
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT0);
 
-  // The projection belongs to the context: a context created anew (when
-  // the canvas moves to another window) gets no resize of its own.
+  // The projection belongs to the context, which is made on first use:
+  // set it for the size the canvas has now.
   resizeGL(width(), height());
 }
 

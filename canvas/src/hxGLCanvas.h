@@ -4,14 +4,19 @@
 #include "hxCoordinateSystem.h"
 
 #include "hxMatrix.h"
+#include "hxProjection.h"
 #include "hxQuaternion.h"
 #include "hxVector.h"
 
-#include <QOpenGLWidget>
+#include <QImage>
 #include <QPoint>
+#include <QSurfaceFormat>
+#include <QWidget>
 
 class QDomDocument;
 class QDomElement;
+class QOpenGLContext;
+class hxGLCanvasSurface;
 
 enum hxViewMode
 {
@@ -31,7 +36,11 @@ enum hxViewMode
 // rotateView() start. Repeating a relative operation therefore replaces the
 // previous one instead of adding to it, until validateView() makes the
 // current matrix the new reference.
-class hxGLCanvas : public QOpenGLWidget
+//
+// The canvas draws into a native surface of its own (hxGLCanvasSurface)
+// that fills it: a frame goes to the screen without being composed with
+// the rest of the window, and repainting other widgets leaves it alone.
+class hxGLCanvas : public QWidget
 {
   Q_OBJECT
 
@@ -43,8 +52,21 @@ public:
   // format has to be in place before the application object exists.
   static void setDefaultFormat();
 
-  // Repaints at once, unlike update().
+  // Draws a frame and shows it at once; nothing while the canvas is not
+  // on the screen.
   void updateGL();
+
+  // The canvas's GL context, made current on its surface; the context is
+  // created, and initializeGL() run, on first use.
+  void makeCurrent();
+  void doneCurrent();
+  QOpenGLContext* context() const { return glContext; }
+  // The surface format asked for; set it before the canvas is first shown.
+  QSurfaceFormat format() const;
+  void setFormat(const QSurfaceFormat& format);
+  // A frame drawn afresh off the screen, at the canvas's size in device
+  // pixels.
+  QImage grabFramebuffer();
 
   hxVector getViewPosition() const;
   hxQuaternion getViewOrientation() const;
@@ -53,6 +75,9 @@ public:
   void setViewMode(hxViewMode mode) { viewMode = mode; }
   hxViewMode getViewMode() const { return viewMode; }
   hxCoordinateSystem& getOriginCS() { return originCS; }
+  // The view of the scene's world frame as glDrawScene() gets it, for
+  // drawables that choose their detail by their size on the screen.
+  hxProjection getProjection() const;
 
   QSize minimumSizeHint() const override;
 
@@ -60,6 +85,10 @@ public:
   virtual void writeXMLSettings(QDomDocument& document, QDomElement& parent) const;
   // Applies a COG_MARKERS or ORIGIN element; false for any other element.
   virtual bool readXMLSettings(const QDomElement& element);
+
+signals:
+  // A frame reached the screen.
+  void frameSwapped();
 
 public slots:
   void validateView();
@@ -88,9 +117,12 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
-  void initializeGL() override;
-  void resizeGL(int w, int h) override;
-  void paintGL() override;
+  void resizeEvent(QResizeEvent* event) override;
+  // The canvas's own paint, as update() asks for it, draws the next frame.
+  void paintEvent(QPaintEvent* event) override;
+  virtual void initializeGL();
+  virtual void resizeGL(int w, int h);
+  virtual void paintGL();
 
   QPoint lastMousePos;
   double canvasScale;
@@ -104,6 +136,16 @@ protected:
   bool showCOG;
   hxCoordinateSystem originCS;
   bool showOriginCS;
+
+private:
+  // Sets the projection for the canvas's size when that changed since the
+  // last frame.
+  void fitViewport();
+
+  hxGLCanvasSurface* surface;
+  QWidget* container;
+  QOpenGLContext* glContext;
+  QSize viewportSize;
 };
 
 #endif

@@ -1,5 +1,8 @@
 #include "hxSphere.h"
 
+#include "hxProjection.h"
+#include "hxTessellation.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -23,6 +26,13 @@ void hxSphere::setSlices(int value)
 void hxSphere::setStacks(int value)
 {
   setParameter(stacks, value, &hxSphere::stacksChanged);
+}
+
+void hxSphere::fitToView(const hxProjection& view)
+{
+  const int level = hxTessellation::adapt(slices, view.pixelRadius(hxVector(0.0, 0.0, 0.0), radius));
+  setSlices(level);
+  setStacks(level / 2);
 }
 
 void hxSphere::glDraw()

@@ -3,6 +3,8 @@
 
 #include "hxDLObject.h"
 
+class hxProjection;
+
 // A lit sphere around the local origin.
 class hxSphere : public hxDLObject
 {
@@ -14,6 +16,12 @@ public:
   double getRadius() const { return radius; }
   int getSlices() const { return slices; }
   int getStacks() const { return stacks; }
+
+  // Cuts the sphere into as many slices as its outline needs in the given
+  // view of its frame (see hxTessellation), and into half as many stacks:
+  // stacks run from pole to pole, half way round, so both steps are the
+  // same angle. The cached drawing is compiled anew only when they change.
+  void fitToView(const hxProjection& view);
 
   void glDraw() override;
 

@@ -1,8 +1,13 @@
 #include "hxSphere.h"
 #include "hxTestCanvas.h"
 
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <memory>
 
@@ -49,6 +54,8 @@ private slots:
   void cogMarkerOnlyDuringRotateDrag_data();
   void cogMarkerOnlyDuringRotateDrag();
   void originTriadDrawnAtWorldOrigin();
+  void neighbourRepaintLeavesFrameAlone();
+  void surfaceInputReachesCanvas();
 
 private:
   void makeCanvas(double scale);
@@ -507,6 +514,95 @@ void hxGLCanvasTest::originTriadDrawnAtWorldOrigin()
 
   canvas->setShowOriginCSFlag(false);
   QVERIFY(!red(hxVector(50.0, 0.0, 0.0)));
+}
+
+namespace {
+
+// The native window a canvas draws into, found as the user meets it: on
+// the screen where the canvas is.
+QWindow* surfaceOf(QWidget* canvas)
+{
+  for (QWindow* window : QGuiApplication::allWindows())
+    if (window->inherits("hxGLCanvasSurface") && window->isExposed()
+        && window->mapToGlobal(QPoint(0, 0)) == canvas->mapToGlobal(QPoint(0, 0)))
+      return window;
+  return nullptr;
+}
+
+} // namespace
+
+// A window shows the canvas beside other widgets; repainting them neither
+// draws the 3D picture again nor puts it on the screen again.
+void hxGLCanvasTest::neighbourRepaintLeavesFrameAlone()
+{
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* view = new hxTestCanvas(1.0, QSize(200, 200));
+  layout->addWidget(view);
+  view->setFixedSize(200, 200);
+  auto* label = new QLabel(QStringLiteral("figures"));
+  label->setFixedSize(100, 30);
+  layout->addWidget(label);
+  int swaps = 0;
+  connect(view, &hxGLCanvas::frameSwapped, [&swaps]() { ++swaps; });
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(100);
+
+  const int paints = view->paints;
+  const int shown = swaps;
+  for (int i = 0; i < 5; ++i) {
+    label->setText(QString::number(i));
+    label->repaint();
+    QTest::qWait(20);
+  }
+  QCOMPARE(view->paints, paints);
+  QCOMPARE(swaps, shown);
+
+  // A redraw of the canvas is one frame on the screen, at once; one asked
+  // for through update() follows soon.
+  view->updateGL();
+  QCOMPARE(view->paints, paints + 1);
+  QCOMPARE(swaps, shown + 1);
+  view->update();
+  QTRY_COMPARE(swaps, shown + 2);
+  QCOMPARE(view->paints, paints + 2);
+}
+
+// What the user does on the picture arrives at the surface it is drawn on;
+// the canvas navigates by it, and the keyboard stays where it was.
+void hxGLCanvasTest::surfaceInputReachesCanvas()
+{
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* field = new QLineEdit;
+  layout->addWidget(field);
+  auto* view = new hxTestCanvas(1.0, QSize(200, 200));
+  layout->addWidget(view);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  window.activateWindow();
+  field->setFocus();
+  QTRY_VERIFY(field->hasFocus());
+  QWindow* surface = surfaceOf(view);
+  QVERIFY(surface);
+  view->setViewPosition(0.0, 0.0, -400.0);
+
+  QTest::mousePress(surface, Qt::RightButton, Qt::ControlModifier, QPoint(100, 100));
+  QCOMPARE(view->getViewMode(), VIEW_ROTATE);
+  QTest::mouseMove(surface, QPoint(110, 100));
+  QTRY_VERIFY(qAbs(view->getViewOrientation().toMatrix()(0, 2)) > 0.1);
+  QTest::mouseRelease(surface, Qt::RightButton, Qt::ControlModifier, QPoint(110, 100));
+  QCOMPARE(view->getViewMode(), VIEW_NONE);
+
+  QWheelEvent wheel(QPointF(100, 100), QPointF(surface->mapToGlobal(QPoint(100, 100))), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QGuiApplication::sendEvent(surface, &wheel);
+  QCOMPARE(view->getViewPosition(), hxVector(0.0, 0.0, -280.0));
+
+  QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+  QApplication::processEvents();
+  QVERIFY(field->hasFocus());
 }
 
 HX_GL_TEST_MAIN(hxGLCanvasTest)

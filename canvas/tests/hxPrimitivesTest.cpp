@@ -56,6 +56,7 @@ private slots:
   void listIsDeletedWithDrawable_data();
   void listIsDeletedWithDrawable();
   void listIsRebuiltInNewContext();
+  void listSurvivesMoveToAnotherWindow();
   void boxCoversItsProjection_data();
   void boxCoversItsProjection();
   void boxFacesPointOutward_data();
@@ -192,6 +193,27 @@ void hxPrimitivesTest::listIsDeletedWithDrawable()
 
 void hxPrimitivesTest::listIsRebuiltInNewContext()
 {
+  Counting<hxBox> box(100.0, 100.0, 10.0);
+  {
+    hxTestCanvas first(1.0, QSize(200, 200));
+    QVERIFY(first.showAndWait());
+    first.setViewPosition(0.0, 0.0, -300.0);
+    first.scene = [&] { box.draw(); };
+    QVERIFY(isLit(first.pixel(QPointF(100, 100))));
+    QCOMPARE(box.calls, 1);
+  }
+
+  // The list went with the first canvas's context.
+  hxTestCanvas second(1.0, QSize(200, 200));
+  QVERIFY(second.showAndWait());
+  second.setViewPosition(0.0, 0.0, -300.0);
+  second.scene = [&] { box.draw(); };
+  QVERIFY(isLit(second.pixel(QPointF(100, 100))));
+  QCOMPARE(box.calls, 2);
+}
+
+void hxPrimitivesTest::listSurvivesMoveToAnotherWindow()
+{
   QWidget window;
   window.resize(200, 200);
   hxTestCanvas moving(1.0, QSize(200, 200));
@@ -200,10 +222,8 @@ void hxPrimitivesTest::listIsRebuiltInNewContext()
   Counting<hxBox> box(100.0, 100.0, 10.0);
   moving.scene = [&] { box.draw(); };
   QVERIFY(isLit(moving.pixel(QPointF(100, 100))));
-  QCOMPARE(box.calls, 1);
 
-  // Moving the canvas into another window gives it a new context, and the
-  // old list went with the old one.
+  // The canvas keeps its context in another window, and with it the list.
   moving.setParent(&window);
   moving.move(0, 0);
   window.show();
@@ -211,7 +231,7 @@ void hxPrimitivesTest::listIsRebuiltInNewContext()
   moving.show();
   QApplication::processEvents();
   QVERIFY(isLit(moving.pixel(QPointF(100, 100))));
-  QCOMPARE(box.calls, 2);
+  QCOMPARE(box.calls, 1);
   moving.setParent(nullptr);
 }
 

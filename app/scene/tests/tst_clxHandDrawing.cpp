@@ -56,6 +56,8 @@ public:
 
     bool showHandCS = false;
     bool showFingerCS = false;
+    // Draw with the detail the view needs rather than the finest.
+    bool fitToView = false;
     GLState before;
     GLState after;
 
@@ -77,7 +79,10 @@ protected:
         glGetDoublev(GL_PROJECTION_MATRIX, projection);
         glGetIntegerv(GL_VIEWPORT, viewport);
         before = GLState::current();
-        hand->draw(showHandCS, showFingerCS);
+        if (fitToView)
+            hand->draw(showHandCS, showFingerCS, getProjection());
+        else
+            hand->draw(showHandCS, showFingerCS);
         after = GLState::current();
     }
 
@@ -150,6 +155,8 @@ private slots:
     void triads();
     void drawsNothing_data();
     void drawsNothing();
+    void detailByViewKeepsThePicture_data();
+    void detailByViewKeepsThePicture();
 };
 
 void tst_clxHandDrawing::show(const hxNVTestServer::Hand& record)
@@ -205,6 +212,7 @@ void tst_clxHandDrawing::init()
     hand->setNorvaServer(server.norva());
     canvas->showHandCS = false;
     canvas->showFingerCS = false;
+    canvas->fitToView = false;
 }
 
 void tst_clxHandDrawing::fingerColoursAtTheTips()
@@ -390,6 +398,67 @@ void tst_clxHandDrawing::drawsNothing()
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             QCOMPARE(fingerOfPixel(image.pixel(x, y)), background);
+}
+
+void tst_clxHandDrawing::detailByViewKeepsThePicture_data()
+{
+    QTest::addColumn<double>("distance");
+    QTest::newRow("the starting view") << 400.0;
+    QTest::newRow("close up") << 150.0;
+    QTest::newRow("far away") << 1500.0;
+}
+
+// Spheres and bars cut as finely as their size on the screen needs look as
+// the finest cut does: a pixel differs, if at all, only on an outline of a
+// part, where a pixel of one picture lies next to another part or to the
+// background in the other.
+void tst_clxHandDrawing::detailByViewKeepsThePicture()
+{
+    QFETCH(double, distance);
+    const simScenario scenario(simScenario::Static);
+    QVERIFY(server.feed(scenario.datagram(++frame, 0.0)));
+    hand->setID(static_cast<int>(scenario.frameAt(0.0).hands.first().id));
+    hxMatrix orientation;
+    hand->getOrientation(orientation);
+    // At a slant, so that spheres and bars show their sides.
+    canvas->setViewOrientation(hxMatrix().rotationX(30.0) * hxMatrix().rotationY(20.0) * orientation.transpose());
+    canvas->setViewCenter(hand->getPalmCenter());
+    canvas->setViewPosition(0.0, 0.0, -distance);
+
+    const QImage finest = render().convertToFormat(QImage::Format_RGB32);
+    canvas->fitToView = true;
+    const QImage fitted = render().convertToFormat(QImage::Format_RGB32);
+    canvas->setViewPosition(0.0, 0.0, -400.0);
+
+    const auto difference = [](QRgb a, QRgb b) {
+        return qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
+    };
+    // On an outline: near a pixel of another part or of the background.
+    // Where two parts meet at a shallow angle, their line of intersection
+    // moves by a few pixels with the cut.
+    const auto onOutline = [&](const QImage& image, int x, int y) {
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                if (image.valid(x + dx, y + dy) && difference(image.pixel(x, y), image.pixel(x + dx, y + dy)) > 12)
+                    return true;
+        return false;
+    };
+    int handPixels = 0;
+    int changed = 0;
+    for (int y = 0; y < finest.height(); ++y) {
+        for (int x = 0; x < finest.width(); ++x) {
+            if (qGray(finest.pixel(x, y)) >= 8)
+                ++handPixels;
+            if (difference(finest.pixel(x, y), fitted.pixel(x, y)) <= 25)
+                continue;
+            ++changed;
+            QVERIFY2(onOutline(finest, x, y) || onOutline(fitted, x, y),
+                     qPrintable(QStringLiteral("(%1, %2) differs off the outlines").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(handPixels > 1000);
+    QVERIFY2(changed < handPixels / 20,
+             qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(changed).arg(handPixels)));
 }
 
 int main(int argc, char** argv)

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -105,7 +104,7 @@ FingerPixels countFingerPixels(const QImage& picture)
 // The canvas's own frame buffer as its last redraw left it, read without
 // drawing again. Unlike a screen shot it cannot be hidden by other windows
 // when tests run side by side on one X server.
-QImage renderedPicture(QOpenGLWidget* canvas)
+QImage renderedPicture(hxGLCanvas* canvas)
 {
     const qreal ratio = canvas->devicePixelRatioF();
     QImage picture(qRound(canvas->width() * ratio), qRound(canvas->height() * ratio), QImage::Format_RGBA8888);
@@ -172,7 +171,7 @@ void chiroluxOnlineTest::simulatedHandAppearsOnlineAndLeavesOffline()
     clxWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QOpenGLWidget* canvas = window.findChild<QOpenGLWidget*>("canvas");
+    hxGLCanvas* canvas = window.findChild<hxGLCanvas*>("canvas");
     QVERIFY(canvas);
     QCOMPARE(countFingerPixels(renderedPicture(canvas)).total(), 0);
 
@@ -208,7 +207,7 @@ void chiroluxOnlineTest::twoHandsFitTheStartingView()
     clxWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QOpenGLWidget* canvas = window.findChild<QOpenGLWidget*>("canvas");
+    hxGLCanvas* canvas = window.findChild<hxGLCanvas*>("canvas");
     QVERIFY(goOnline(window, port));
 
     // Pictures a tenth of a second apart, as the hands move.
