@@ -20,7 +20,16 @@ cmake -S "$CHIROLUX_ROOT" -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
 cmake --build "$tsan_build" -j"$(nproc)" --target chirolux-sim "${tests[@]}"
 
-regex="^($(IFS='|'; echo "${tests[*]}"))\$"
-(cd "$tsan_build" && xvfb-run -a -s "-screen 0 1280x1024x24" env \
-   TSAN_OPTIONS="suppressions=$CHIROLUX_ROOT/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
-   ctest --output-on-failure -R "$regex" --timeout 600)
+# The programs run directly, one after the other: instrumented, they take
+# several times their usual time, longer than the suite's time-outs allow.
+export TSAN_OPTIONS="suppressions=$CHIROLUX_ROOT/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+failed=()
+for test in "${tests[@]}"; do
+  echo "== $test"
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$tsan_build/tests/$test" || failed+=("$test")
+done
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "failed: ${failed[*]}" >&2
+  exit 1
+fi
+echo "no data race reported"
