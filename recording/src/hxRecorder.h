@@ -30,7 +30,7 @@ class hxRecorder : public QObject
 
 public:
     // How long a datagram waits at most before it is in the file.
-    static const int flushIntervalMs = 50;
+    static constexpr int flushIntervalMs = 50;
     // Datagrams that wait for a disk that does not keep up take no more
     // memory than this; beyond it the recording fails.
     static constexpr qint64 maxWaitingBytes = qint64(64) << 20;
