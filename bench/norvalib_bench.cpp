@@ -5,8 +5,7 @@
 //
 //   build/bin/norvalib_bench
 #include "heapAllocations.h"
-#include "norvalib.h"
-#include "norvalib_p.h"
+#include "decodedRecords.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,30 +101,11 @@ private:
     }
 };
 
-struct Records
-{
-    uint32_t frame;
-    double timestamp;
-    int nbodycal, nbody, nskyrod, ntool, nmarker, nhand;
-    norvalib_body body[20];
-    norvalib_skyrod skyrod[20];
-    norvalib_tool tool[20];
-    norvalib_marker marker[100];
-    norvalib_hand hand[20];
-
-    // The capacities of the tracking facade.
-    norvalib_outputs outputs()
-    {
-        return norvalib_outputs{&frame, &timestamp, &nbodycal, &nbody, body, 20, &nskyrod, skyrod, 20,
-                                &ntool, tool, 20, &nmarker, marker, 100, &nhand, hand, 20};
-    }
-};
-
 void decodeFrame(benchmark::State& state)
 {
     const FrameText frame;
     const double numbers = double(frame.numbers().size());
-    static Records records;
+    static decodedRecords records;
     const norvalib_outputs out = records.outputs();
 
     long allocations = 0;

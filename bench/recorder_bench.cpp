@@ -9,8 +9,7 @@
 //
 //   build/bin/recorder_bench
 #include "hxRecorder.h"
-#include "norvalib.h"
-#include "norvalib_p.h"
+#include "decodedRecords.h"
 #include "simScenario.h"
 
 #include <QTemporaryDir>
@@ -28,24 +27,6 @@ const int datagramsPerSecond = 1000;
 // Three seconds per side: 150 flushes of the recorder.
 const int datagramCount = 3 * datagramsPerSecond;
 
-struct Records
-{
-    uint32_t frame;
-    double timestamp;
-    int nbodycal, nbody, nskyrod, ntool, nmarker, nhand;
-    norvalib_body body[20];
-    norvalib_skyrod skyrod[20];
-    norvalib_tool tool[20];
-    norvalib_marker marker[100];
-    norvalib_hand hand[20];
-
-    // The capacities of the tracking facade.
-    norvalib_outputs outputs()
-    {
-        return norvalib_outputs{&frame, &timestamp, &nbodycal, &nbody, body, 20, &nskyrod, skyrod, 20,
-                                &ntool, tool, 20, &nmarker, marker, 100, &nhand, hand, 20};
-    }
-};
 
 double processCpuSeconds()
 {
@@ -73,7 +54,7 @@ void receiveDatagrams(benchmark::State& state, bool recording)
         state.SkipWithError(qPrintable(recorder.errorString()));
         return;
     }
-    Records records;
+    decodedRecords records;
     const norvalib_outputs out = records.outputs();
     using Clock = std::chrono::steady_clock;
     const auto interval = std::chrono::microseconds(1000000 / datagramsPerSecond);
