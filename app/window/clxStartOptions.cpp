@@ -5,6 +5,8 @@
 #include "tactileFeedback.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -136,8 +138,16 @@ int clxStartOptions::parse(const QStringList& arguments)
     const QCommandLineOption controllerOption(QStringLiteral("controller"),
                                               QStringLiteral("Sends tactile feedback to the controller at this address."),
                                               QStringLiteral("address"));
-    const QList<QCommandLineOption> options = {helpOption, versionOption, portOption,
-                                               onlineOption, demoOption, controllerOption};
+    const QCommandLineOption recordOption(QStringLiteral("record"),
+                                          QStringLiteral("Records the datagrams received into the file (with --online)."),
+                                          QStringLiteral("file"));
+    const QCommandLineOption playOption(QStringLiteral("play"),
+                                        QStringLiteral("Plays the recording instead of going online."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption loopOption(QStringLiteral("loop"),
+                                        QStringLiteral("Plays the recording over and over (with --play)."));
+    const QList<QCommandLineOption> options = {helpOption, versionOption, portOption, onlineOption, demoOption,
+                                               controllerOption, recordOption, playOption, loopOption};
     parser.addOptions(options);
 
     // Qt's own options are Qt's to take (the program passes them on as they
@@ -186,6 +196,25 @@ int clxStartOptions::parse(const QStringList& arguments)
                 QStringLiteral("--controller wants a dotted IPv4 address or a host name, not \"%1\"").arg(m_controller));
     }
     m_online = parser.isSet(onlineOption);
+    if (parser.isSet(recordOption)) {
+        if (!m_online)
+            return usageError(QStringLiteral("--record needs --online"));
+        m_record = parser.value(recordOption);
+        const QFileInfo file(m_record);
+        if (m_record.isEmpty() || file.isDir() || !file.absoluteDir().exists())
+            return usageError(QStringLiteral("--record wants a file in an existing folder, not \"%1\"").arg(m_record));
+    }
+    if (parser.isSet(playOption)) {
+        if (m_online)
+            return usageError(QStringLiteral("--play and --online exclude each other"));
+        m_play = parser.value(playOption);
+        const QFileInfo file(m_play);
+        if (!file.isFile() || !file.isReadable())
+            return usageError(QStringLiteral("--play wants a readable recording, not \"%1\"").arg(m_play));
+    }
+    m_loop = parser.isSet(loopOption);
+    if (m_loop && m_play.isEmpty())
+        return usageError(QStringLiteral("--loop needs --play"));
     return Run;
 }
 
@@ -206,6 +235,14 @@ void clxStartOptions::apply(clxWindow& window) const
         window.startDemoOnceOnline(m_demo);
     // Once the event loop runs, so that the window is on screen behind the
     // progress box and any message.
+    if (!m_record.isEmpty())
+        window.recordOnceOnline(m_record);
     if (m_online)
         QTimer::singleShot(0, norva, &hxNorva::goOnline);
+    if (!m_play.isEmpty()) {
+        clxWindow* shown = &window;
+        const QString play = m_play;
+        const bool loop = m_loop;
+        QTimer::singleShot(0, shown, [shown, play, loop] { shown->playRecording(play, loop); });
+    }
 }

@@ -6,12 +6,15 @@
 #include "clxFeedbackPlot.h"
 #include "clxFeedbackRelay.h"
 #include "clxGLCanvas.h"
+#include "clxPlaybackBar.h"
 #include "clxPreferencesFile.h"
+#include "clxRecordingStatus.h"
 #include "clxStatusDiagnostics.h"
 #include "clxTactileMonitor.h"
 #include "hxNorva.h"
 #include "hxPreferenceFormat.h"
 #include "hxQuaternion.h"
+#include "hxRecorder.h"
 #include "hxXYZWidget.h"
 #include "tactileFeedback.h"
 
@@ -43,6 +46,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cassert>
@@ -76,6 +80,7 @@ clxWindow::clxWindow(QWidget* parent, quint16 controllerPort)
     : QMainWindow(parent)
     , settingsDirectory(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
     , controllerPort(controllerPort)
+    , playbackRunning(false)
     , tfbEnabled(false)
     , visiblePixmap(QString::fromLatin1(greenBall))
     , notVisiblePixmap(QString::fromLatin1(redBall))
@@ -163,7 +168,14 @@ void clxWindow::showTactileFailure(const QString& title, const QString& text, bo
 void clxWindow::norvaConnected()
 {
     enableConnectionWidgets(false);
+    // Going online ends a playback.
+    goOnlineButton->setEnabled(norva->isPlayingBack());
+    goOnlineAct->setEnabled(norva->isPlayingBack());
     canvas->setHandID(selectedHandID());
+    playbackRunning = norva->isPlayingBack();
+    playbackToolBar->setVisible(norva->isPlayingBack());
+    showPlaybackState();
+    updateRecordingActions();
 }
 
 void clxWindow::norvaDisconnected()
@@ -172,11 +184,30 @@ void clxWindow::norvaDisconnected()
     demoDialog->close();
     enableConnectionWidgets(true);
     showHandVisible(false);
+    playbackToolBar->hide();
+    updateRecordingActions();
 }
 
 void clxWindow::norvaUpdated()
 {
     showHandVisible(norva->isHandVisible(selectedHandID()));
+    if (norva->isPlayingBack())
+        showPlaybackState();
+}
+
+void clxWindow::showPlaybackState()
+{
+    const hxNVPlaybackState& state = norva->getPlaybackState();
+    playbackBar->showState(state);
+    if (!norva->isPlayingBack() || state.running == playbackRunning)
+        return;
+    // A playback that pauses or ends freezes the frame: no actuator keeps
+    // running on it.
+    playbackRunning = state.running;
+    if (playbackRunning)
+        canvas->resumeFeedback();
+    else
+        canvas->pauseFeedback();
 }
 
 unsigned long clxWindow::selectedHandID() const
@@ -238,6 +269,93 @@ void clxWindow::startDemoOnceOnline(int demoID)
         disconnect(pendingDemo);
         act->trigger();
     });
+}
+
+void clxWindow::recordOnceOnline(const QString& fileName)
+{
+    disconnect(pendingRecording);
+    if (norva->isConnected() && !norva->isPlayingBack()) {
+        startRecording(fileName);
+        return;
+    }
+    pendingRecording = connect(norva, &hxNorva::connected, this, [this, fileName] {
+        if (norva->isPlayingBack())
+            return;
+        disconnect(pendingRecording);
+        startRecording(fileName);
+    });
+}
+
+bool clxWindow::startRecording(const QString& fileName)
+{
+    QString error;
+    if (norva->startRecording(fileName, &error))
+        return true;
+    QMessageBox::warning(this, tr("Record"), error);
+    return false;
+}
+
+void clxWindow::showRecordingFailure(const QString& message)
+{
+    QMessageBox::warning(this, tr("Recording stopped"), message);
+}
+
+void clxWindow::updateRecordingActions()
+{
+    const bool live = norva->isConnected() && !norva->isPlayingBack();
+    const bool recording = norva->recorder()->isRecording();
+    recordAct->setEnabled(live && !recording);
+    stopRecordingAct->setEnabled(recording);
+    openRecordingAct->setEnabled(!live);
+    recordingStatus->setRecording(recording);
+}
+
+bool clxWindow::playRecording(const QString& fileName, bool looping)
+{
+    QString error;
+    QString note;
+    if (!norva->startPlayback(fileName, &error, &note)) {
+        QMessageBox::warning(this, tr("Open recording"), error);
+        return false;
+    }
+    if (looping)
+        norva->setPlaybackLooping(true);
+    if (!note.isEmpty())
+        statusBar()->showMessage(note);
+    return true;
+}
+
+QString clxWindow::recordingFolder() const
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+void clxWindow::recordAs()
+{
+    const QString name = QStringLiteral("chirolux-%1.rec")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+    QFileDialog dialog(this, tr("Record"), QDir(recordingFolder()).filePath(name), recordingFilter());
+    dialog.setObjectName(QStringLiteral("recordDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("rec"));
+    if (dialog.exec() == QDialog::Accepted && norva->isConnected() && !norva->isPlayingBack())
+        startRecording(dialog.selectedFiles().constFirst());
+}
+
+void clxWindow::openRecording()
+{
+    QFileDialog dialog(this, tr("Open recording"), recordingFolder(), recordingFilter());
+    dialog.setObjectName(QStringLiteral("openRecordingDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted)
+        playRecording(dialog.selectedFiles().constFirst());
+}
+
+QString clxWindow::recordingFilter()
+{
+    return tr("Recordings (*.rec);;All files (*)");
 }
 
 void clxWindow::saveImageAs()
@@ -309,6 +427,12 @@ void clxWindow::createActions()
                              tr("Connect to Norva server"), "goOnlineAct");
     goOfflineAct = makeAction(tr("Go o&ffline"), tr("F"), ":/images/icons/offline.png",
                               tr("Disconnect from Norva server"), "goOfflineAct");
+    recordAct = makeAction(tr("&Record..."), tr("Ctrl+R"), nullptr,
+                           tr("Record the datagrams received into a file"), "recordAct");
+    stopRecordingAct = makeAction(tr("S&top recording"), QString(), nullptr,
+                                  tr("Stop recording and close the file"), "stopRecordingAct");
+    openRecordingAct = makeAction(tr("&Open recording..."), tr("Ctrl+O"), nullptr,
+                                  tr("Play a recording as if it came from the server"), "openRecordingAct");
     aboutAct = makeAction(tr("&About"), QString(), nullptr,
                           tr("Show the application's About box"), "aboutAct");
 }
@@ -340,6 +464,7 @@ void clxWindow::createWidgets()
     sideLayout->addWidget(appFrame);
     createDiagnostics();
     createFeedbackDock();
+    createPlaybackBar();
 
     createMenus();
 }
@@ -509,9 +634,28 @@ void clxWindow::createFeedbackDock()
     showAct->setStatusTip(tr("Show or hide the finger strengths of the last 10 seconds"));
 }
 
+void clxWindow::createPlaybackBar()
+{
+    playbackToolBar = new QToolBar(tr("Playback"), this);
+    playbackToolBar->setObjectName(QStringLiteral("playbackToolBar"));
+    playbackToolBar->setMovable(false);
+    playbackBar = new clxPlaybackBar(playbackToolBar);
+    playbackBar->setObjectName(QStringLiteral("playbackBar"));
+    playbackToolBar->addWidget(playbackBar);
+    addToolBar(Qt::BottomToolBarArea, playbackToolBar);
+    playbackToolBar->hide();
+    recordingStatus = new clxRecordingStatus(norva->recorder(), this);
+    recordingStatus->setObjectName(QStringLiteral("recordingStatus"));
+    statusBar()->addPermanentWidget(recordingStatus);
+}
+
 void clxWindow::createMenus()
 {
     fileMenu = menuBar()->addMenu(tr("&File"));
+    fileMenu->addAction(recordAct);
+    fileMenu->addAction(stopRecordingAct);
+    fileMenu->addAction(openRecordingAct);
+    fileMenu->addSeparator();
     fileMenu->addAction(fullscreenAct);
     fileMenu->addAction(saveImageAct);
     fileMenu->addAction(quitAct);
@@ -588,6 +732,16 @@ void clxWindow::connectWidgets()
     connect(quitAct, &QAction::triggered, this, &clxWindow::close);
     connect(fullscreenAct, &QAction::triggered, this, &clxWindow::toggleFullScreen);
     connect(saveImageAct, &QAction::triggered, this, &clxWindow::saveImageAs);
+    connect(recordAct, &QAction::triggered, this, &clxWindow::recordAs);
+    connect(stopRecordingAct, &QAction::triggered, norva, &hxNorva::stopRecording);
+    connect(openRecordingAct, &QAction::triggered, this, &clxWindow::openRecording);
+    connect(norva, &hxNorva::recordingChanged, this, &clxWindow::updateRecordingActions);
+    connect(norva, &hxNorva::recordingFailed, this, &clxWindow::showRecordingFailure);
+    connect(playbackBar, &clxPlaybackBar::runningRequested, norva, &hxNorva::setPlaybackRunning);
+    connect(playbackBar, &clxPlaybackBar::seekRequested, norva, &hxNorva::seekPlayback);
+    connect(playbackBar, &clxPlaybackBar::stepRequested, norva, &hxNorva::stepPlayback);
+    connect(playbackBar, &clxPlaybackBar::speedRequested, norva, &hxNorva::setPlaybackSpeed);
+    connect(playbackBar, &clxPlaybackBar::loopingRequested, norva, &hxNorva::setPlaybackLooping);
     // The sender lives in the tracking loop's thread: the canvas's feedback
     // and the sender's end run there directly, the user's settings reach it
     // as commands between two frames.

@@ -17,10 +17,13 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QToolBar;
 class clxAboutBox;
 class clxDemoDialog;
 class clxFeedbackPlot;
 class clxGLCanvas;
+class clxPlaybackBar;
+class clxRecordingStatus;
 class clxStatusDiagnostics;
 class clxTactileMonitor;
 class hxNorva;
@@ -46,6 +49,12 @@ public:
     void startDemoOnceOnline(int demoID);
     // Writes the 3D view as a PNG; a failure is shown in a warning box.
     bool saveImage(const QString& fileName);
+    // Records the datagrams received into the file as File > Record... does,
+    // now when online, else as soon as the program is.
+    void recordOnceOnline(const QString& fileName);
+    // Plays the recording as File > Open recording... does; a file that
+    // cannot be played is shown in a warning box.
+    bool playRecording(const QString& fileName, bool looping = false);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -65,6 +74,11 @@ private slots:
     void setViewThumb();
     void startDemo(int demoID);
     void saveImageAs();
+    void recordAs();
+    void openRecording();
+    void showRecordingFailure(const QString& message);
+    void updateRecordingActions();
+    void showPlaybackState();
 
 private:
     void createGLCanvas();
@@ -78,6 +92,12 @@ private:
     void createDiagnostics();
     // The feedback history in a dock of its own, shown from the View menu.
     void createFeedbackDock();
+    // The playback bar under the 3D view, shown while a recording plays.
+    void createPlaybackBar();
+    bool startRecording(const QString& fileName);
+    // Where the record and open dialogs start, and the files they show.
+    QString recordingFolder() const;
+    static QString recordingFilter();
     void connectWidgets();
     void enableConnectionWidgets(bool enable);
     void writeXMLSettings();
@@ -140,6 +160,12 @@ private:
     clxTactileMonitor* tactileMonitor;
     QDockWidget* feedbackDock;
     clxFeedbackPlot* feedbackPlot;
+    QToolBar* playbackToolBar;
+    clxPlaybackBar* playbackBar;
+    clxRecordingStatus* recordingStatus;
+    // Whether the playback shown last was running: its pauses and ends
+    // pause the actuators as the Pause button does.
+    bool playbackRunning;
 
     QMenu* fileMenu;
     QMenu* viewMenu;
@@ -148,6 +174,9 @@ private:
 
     QAction* fullscreenAct;
     QAction* saveImageAct;
+    QAction* recordAct;
+    QAction* stopRecordingAct;
+    QAction* openRecordingAct;
     QAction* quitAct;
     QAction* stopDemoAct;
     QAction* mirrorAct;
@@ -159,6 +188,7 @@ private:
 
     bool tfbEnabled;
     QMetaObject::Connection pendingDemo;
+    QMetaObject::Connection pendingRecording;
     // The indicator's two pictures, loaded once: it changes with every frame.
     QPixmap visiblePixmap;
     QPixmap notVisiblePixmap;

@@ -1,5 +1,7 @@
 #include "hxNVFrame.h"
 
+#include "norvalib_p.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -85,6 +87,18 @@ bool hxNVFrame::receive(norvalib_handle* handle)
                             &m_nbMeaTool, m_meaTool, maxMeaTool,
                             &m_nbMarker, m_marker, maxMarker,
                             &m_nbHand, m_hand, maxHand) == 1;
+}
+
+bool hxNVFrame::decode(const char* data, std::size_t length)
+{
+    const norvalib_outputs out{&m_frame, &m_timestamp, &m_nbBodyCal,
+                               &m_nbBody, m_body, maxBody,
+                               &m_nbSkyrod, m_skyrod, maxSkyrod,
+                               &m_nbMeaTool, m_meaTool, maxMeaTool,
+                               &m_nbMarker, m_marker, maxMarker,
+                               &m_nbHand, m_hand, maxHand};
+    norvalib_reset_outputs(out);
+    return length > 0 && norvalib_decode(data, length, out) == 1;
 }
 
 void hxNVFrame::clear()

@@ -15,6 +15,7 @@
 #include "hxMatrix.h"
 #include "hxVector.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class hxNVFrame
@@ -31,6 +32,9 @@ public:
     // fails halfway leaves the counts it had read: on false the records must
     // not be taken for a frame.
     bool receive(norvalib_handle* handle);
+    // Decodes one datagram of `length` bytes, as receive() would have had it
+    // from the socket; data[length] must be a zero byte.
+    bool decode(const char* data, std::size_t length);
     // No records: what a frame holds before the first datagram.
     void clear();
 

@@ -1,11 +1,15 @@
 #include "hxNVLoop.h"
 
 #include "hxNVFrameStep.h"
+#include "hxNVPlayback.h"
+#include "hxRecorder.h"
+#include "norvalib_p.h"
 
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
 #include <future>
 
 namespace {
@@ -21,6 +25,8 @@ hxNVLoop::hxNVLoop()
     , m_handle(nullptr)
     , m_notifier(nullptr)
     , m_silenceTimer(nullptr)
+    , m_playback(nullptr)
+    , m_recorder(nullptr)
     , m_step(nullptr)
     , m_datagramsCounted(0)
     , m_decodedFrames(0)
@@ -95,18 +101,46 @@ void hxNVLoop::start(norvalib_handle* handle, const hxNVFrame& first)
     ++m_decodedFrames;
     // From now on the loop waits for the socket, never a poll.
     norvalib_set_timeout(m_handle, 0);
+    norvalib_set_tap(m_handle, &hxNVLoop::record, this);
     m_notifier = new QSocketNotifier(norvalib_socket(m_handle), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &hxNVLoop::readSocket);
+    startSilenceTimer();
+    stepAndPublish();
+}
+
+void hxNVLoop::startPlayback(std::shared_ptr<const QVector<hxRecordedDatagram> > datagrams)
+{
+    m_frame.clear();
+    m_paused = false;
+    m_statistics.reset();
+    if (!m_playback) {
+        // Created here so that its timer belongs to this thread.
+        m_playback = new hxNVPlayback(this);
+        connect(m_playback, &hxNVPlayback::datagram, this, &hxNVLoop::playDatagram);
+        connect(m_playback, &hxNVPlayback::jumped, this, [this] { m_statistics.startRun(); });
+        connect(m_playback, &hxNVPlayback::changed, this, [this] {
+            if (!m_playback->state().running && m_silenceTimer)
+                m_silenceTimer->stop();
+            publish();
+        });
+    }
+    startSilenceTimer();
+    m_playback->open(std::move(datagrams));
+}
+
+void hxNVLoop::startSilenceTimer()
+{
     m_silenceTimer = new QTimer(this);
     m_silenceTimer->setSingleShot(true);
     m_silenceTimer->setInterval(silenceMs);
     connect(m_silenceTimer, &QTimer::timeout, this, &hxNVLoop::clearSilentFrame);
     m_silenceTimer->start();
-    stepAndPublish();
 }
 
 void hxNVLoop::stop()
 {
+    if (m_playback)
+        m_playback->close();
     // The socket closes next: the notifier must not watch it any more.
     delete m_notifier;
     m_notifier = nullptr;
@@ -117,6 +151,10 @@ void hxNVLoop::stop()
 
 void hxNVLoop::setPaused(bool paused)
 {
+    if (m_playback && m_playback->isOpen()) {
+        m_playback->setRunning(!paused);
+        return;
+    }
     if (!m_handle || paused == m_paused)
         return;
     m_paused = paused;
@@ -128,6 +166,21 @@ void hxNVLoop::setPaused(bool paused)
     m_silenceTimer->start();
     // What queued up or was dropped during the pause is no loss.
     m_statistics.startRun();
+}
+
+void hxNVLoop::setRecorder(hxRecorder* recorder)
+{
+    m_recorder = recorder;
+}
+
+void hxNVLoop::record(void* loop, const char* data, std::size_t length)
+{
+    hxRecorder* recorder = static_cast<hxNVLoop*>(loop)->m_recorder;
+    if (!recorder || !recorder->isRecording())
+        return;
+    const auto arrival = std::chrono::steady_clock::now().time_since_epoch();
+    recorder->add(std::chrono::duration_cast<std::chrono::microseconds>(arrival).count(),
+                  QByteArray(data, int(length)));
 }
 
 void hxNVLoop::setStep(hxNVFrameStep* step)
@@ -170,6 +223,24 @@ void hxNVLoop::receive()
     stepAndPublish();
 }
 
+void hxNVLoop::playDatagram(const QByteArray& data)
+{
+    // A recorded datagram goes the way of a received one.
+    const bool decoded = m_frame.decode(data.constData(), std::size_t(data.size()));
+    if (decoded) {
+        m_statistics.addFrame(m_frame.getFrameNumber(), 1);
+        ++m_decodedFrames;
+    } else {
+        m_frame.clear();
+        m_statistics.addUndecoded(1);
+    }
+    if (m_playback->state().running)
+        m_silenceTimer->start();
+    else
+        m_silenceTimer->stop();
+    stepAndPublish();
+}
+
 void hxNVLoop::clearSilentFrame()
 {
     m_frame.clear();
@@ -193,6 +264,8 @@ void hxNVLoop::publish()
         snapshot->stepState = m_step->state();
     snapshot->serial = ++m_serial;
     snapshot->decodedFrames = m_decodedFrames;
+    if (m_playback)
+        snapshot->playback = m_playback->state();
     {
         std::lock_guard<std::mutex> lock(m_snapshotMutex);
         m_newest = std::move(snapshot);

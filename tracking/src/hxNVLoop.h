@@ -5,6 +5,11 @@
 // stepping and sending thus never wait for a paint, and the GUI thread never
 // waits for a datagram.
 //
+// Playing a recording, the loop takes its datagrams from a playback in place
+// of the socket and treats them exactly as received ones. While a recorder
+// records, every datagram read from the socket goes to it, stamped with its
+// arrival, before any is decoded.
+//
 // A second without any datagram clears the frame, as a first poll would give
 // up on such a server. Paused, the loop reads nothing: what arrives waits in
 // the socket or is dropped, and the last snapshot stays.
@@ -19,10 +24,12 @@
 #include "hxNVFrame.h"
 #include "hxNVFrameStatistics.h"
 #include "hxNVSnapshot.h"
+#include "hxRecording.h"
 
 #include <QObject>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,6 +39,8 @@
 class QSocketNotifier;
 class QTimer;
 class hxNVFrameStep;
+class hxNVPlayback;
+class hxRecorder;
 
 class hxNVLoop : public QObject
 {
@@ -54,8 +63,17 @@ public:
     // and the datagram count it left; stop() ends it before the library is
     // closed.
     void start(norvalib_handle* handle, const hxNVFrame& first);
+    // Plays the recording in place of a socket, from its first datagram.
+    void startPlayback(std::shared_ptr<const QVector<hxRecordedDatagram> > datagrams);
+    // Ends receiving or playing.
     void stop();
+    // Pausing a playback stops it where it is.
     void setPaused(bool paused);
+    // The playback's controls; null until a recording was played.
+    hxNVPlayback* playback() const { return m_playback; }
+    // The recorder that datagrams read from the socket go to while it
+    // records; it must outlive the loop.
+    void setRecorder(hxRecorder* recorder);
     // Reads and steps the newest datagram waiting now, as if the socket had
     // woken the loop; paused as well.
     void receive();
@@ -74,7 +92,10 @@ private slots:
 private:
     void enqueue(std::function<void()> command);
     void readSocket();
+    void startSilenceTimer();
+    void playDatagram(const QByteArray& data);
     void clearSilentFrame();
+    static void record(void* loop, const char* data, std::size_t length);
     void stepAndPublish();
     void publish();
 
@@ -89,6 +110,8 @@ private:
     norvalib_handle* m_handle;
     QSocketNotifier* m_notifier;
     QTimer* m_silenceTimer;
+    hxNVPlayback* m_playback;
+    hxRecorder* m_recorder;
     hxNVFrameStep* m_step;
     hxNVFrame m_frame;
     hxNVFrameStatistics m_statistics;

@@ -8,6 +8,7 @@
 
 #include "hxNVFrame.h"
 #include "hxNVFrameStatistics.h"
+#include "hxNVPlaybackState.h"
 
 #include <QVariant>
 
@@ -23,6 +24,8 @@ struct hxNVSnapshot
     // Frames decoded by the loop so far: a snapshot with a higher count than
     // the one before brings a new frame.
     uint64_t decodedFrames = 0;
+    // Where the recording being played stands; closed for live data.
+    hxNVPlaybackState playback;
 };
 
 #endif // HXNVSNAPSHOT_H

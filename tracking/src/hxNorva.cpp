@@ -3,7 +3,9 @@
 #include "hxNVConnectionDialog.h"
 #include "hxNVLoop.h"
 #include "hxNVMessageDialog.h"
+#include "hxNVPlayback.h"
 #include "hxNVThread.h"
+#include "hxRecorder.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -31,12 +33,14 @@ hxNorva* hxNorva::getInstance()
 hxNorva::hxNorva()
     : QObject(nullptr)
     , m_connected(false)
+    , m_playingBack(false)
     , m_loopThreadNativeId(0)
     , m_handle(nullptr)
 {
     m_connectionDialog = new hxNVConnectionDialog(nullptr, false, false);
     m_progressDialog = new hxNVMessageDialog(nullptr);
     m_thread = new hxNVThread(this);
+    m_recorder = new hxRecorder(this);
     m_loopThread = new QThread(this);
     m_loopThread->setObjectName(QStringLiteral("tracking loop"));
     m_loop = new hxNVLoop;
@@ -54,10 +58,17 @@ hxNorva::hxNorva()
     });
     QObject::connect(m_thread, &hxNVThread::failed, this, &hxNorva::disconnect);
     QObject::connect(m_thread, &hxNVThread::connected, m_progressDialog, &QDialog::accept);
+    QObject::connect(m_recorder, &hxRecorder::failed, this, [this](const QString& message) {
+        emit recordingChanged(false);
+        emit recordingFailed(message);
+    });
     QObject::connect(m_thread, &hxNVThread::failed, m_progressDialog, &QDialog::accept);
 
     m_loopThread->start();
-    m_loop->run([this] { m_loopThreadNativeId = qint64(syscall(SYS_gettid)); });
+    m_loop->run([this] {
+        m_loopThreadNativeId = qint64(syscall(SYS_gettid));
+        m_loop->setRecorder(m_recorder);
+    });
     // The loop thread must end before the application object goes, even
     // when nobody deletes the facade.
     qAddPostRoutine(&hxNorva::endLoopThread);
@@ -88,6 +99,11 @@ bool hxNorva::isConnected() const
     return m_connected;
 }
 
+bool hxNorva::isPlayingBack() const
+{
+    return m_playingBack;
+}
+
 hxNVConnectionDialog* hxNorva::getConnectionDialog() const
 {
     return m_connectionDialog;
@@ -106,6 +122,11 @@ const hxNVFrame& hxNorva::getFrame() const
 const QVariant& hxNorva::getStepState() const
 {
     return m_view.stepState;
+}
+
+const hxNVPlaybackState& hxNorva::getPlaybackState() const
+{
+    return m_view.playback;
 }
 
 QThread* hxNorva::loopThread() const
@@ -154,6 +175,8 @@ void hxNorva::announceTactileFeedback()
 
 void hxNorva::connect()
 {
+    if (m_playingBack)
+        disconnect();
     if (m_connected || (m_handle && !m_thread->isStopped()))
         return;
     // A cancelled attempt may still be waiting for its poll to return: end it
@@ -176,10 +199,12 @@ void hxNorva::connect()
 void hxNorva::disconnect()
 {
     if (m_connected) {
+        stopRecording();
         // No datagram is decoded once the library closes.
         m_loop->run([this] { m_loop->stop(); });
         norvalib_exit(m_handle);
         m_handle = nullptr;
+        m_playingBack = false;
         m_connected = false;
         emit disconnected();
         return;
@@ -222,6 +247,99 @@ void hxNorva::setConnected()
     m_loop->run([this, &first] { m_loop->start(m_handle, first); });
     // The first frame took the facade online: it is no update of its own.
     takeSnapshot();
+}
+
+bool hxNorva::startRecording(const QString& path, QString* error)
+{
+    if (!m_connected || m_playingBack) {
+        *error = tr("Cannot record %1: recording needs live data, go online first.").arg(path);
+        return false;
+    }
+    if (!m_recorder->start(path)) {
+        *error = m_recorder->errorString();
+        return false;
+    }
+    emit recordingChanged(true);
+    return true;
+}
+
+void hxNorva::stopRecording()
+{
+    if (!m_recorder->isRecording())
+        return;
+    m_recorder->stop();
+    emit recordingChanged(false);
+}
+
+const hxRecorder* hxNorva::recorder() const
+{
+    return m_recorder;
+}
+
+bool hxNorva::startPlayback(const QString& path, QString* error, QString* note)
+{
+    if (m_connected && !m_playingBack) {
+        *error = tr("Cannot play %1: go offline first.").arg(path);
+        return false;
+    }
+    if (m_handle) {
+        *error = tr("Cannot play %1 while going online.").arg(path);
+        return false;
+    }
+    auto datagrams = std::make_shared<QVector<hxRecordedDatagram> >();
+    if (!hxRecording::read(path, datagrams.get(), error, note))
+        return false;
+    if (datagrams->isEmpty()) {
+        *error = tr("%1 holds no datagram to play.").arg(path);
+        return false;
+    }
+    // Another recording playing ends as a server going offline would.
+    disconnect();
+    announceTactileFeedback();
+    m_playingBack = true;
+    m_connected = true;
+    emit connected();
+    m_loop->run([this, &datagrams] { m_loop->startPlayback(std::move(datagrams)); });
+    // As online: the first datagram is no update of its own.
+    takeSnapshot();
+    return true;
+}
+
+void hxNorva::setPlaybackRunning(bool running)
+{
+    inPlayback([running](hxNVPlayback& playback) { playback.setRunning(running); });
+}
+
+void hxNorva::seekPlayback(int index)
+{
+    inPlayback([index](hxNVPlayback& playback) { playback.seek(index); });
+}
+
+void hxNorva::stepPlayback()
+{
+    inPlayback([](hxNVPlayback& playback) { playback.step(); });
+}
+
+void hxNorva::setPlaybackSpeed(double speed)
+{
+    inPlayback([speed](hxNVPlayback& playback) { playback.setSpeed(speed); });
+}
+
+void hxNorva::setPlaybackLooping(bool looping)
+{
+    inPlayback([looping](hxNVPlayback& playback) { playback.setLooping(looping); });
+}
+
+void hxNorva::inPlayback(const std::function<void(hxNVPlayback&)>& command)
+{
+    if (!m_playingBack)
+        return;
+    runInLoop([this, &command] {
+        if (m_loop->playback())
+            command(*m_loop->playback());
+    });
+    // The bar follows at once, also while no datagram is played.
+    refresh();
 }
 
 bool hxNorva::update()

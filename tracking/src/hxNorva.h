@@ -4,9 +4,13 @@
 // measurement tools and markers of a frame by identifier.
 //
 // States: Offline (no library handle), Connecting (handle open, the worker
-// thread awaits the first datagram behind the progress dialog) and Online
+// thread awaits the first datagram behind the progress dialog), Online
 // (the tracking loop receives and decodes every datagram in a thread of its
-// own, runs the frame step there at once and publishes snapshots).
+// own, runs the frame step there at once and publishes snapshots) and
+// Playing back (the loop plays a recording's datagrams at their recorded
+// times instead; to everything else this is online). Online, a recording of
+// the datagrams received may be made; going offline ends it, and going
+// online ends a playback.
 //
 // Threads: the facade belongs to the GUI thread. Its queries answer from the
 // snapshot that the last GUI update took (update() or a notice from the
@@ -25,6 +29,7 @@
 #include "hxNVFrame.h"
 #include "hxNVSnapshot.h"
 #include "hxNVFrameStatistics.h"
+#include "hxNVPlaybackState.h"
 #include "hxVector.h"
 
 #include <QObject>
@@ -40,7 +45,9 @@ class hxNVConnectionDialog;
 class hxNVFrameStep;
 class hxNVLoop;
 class hxNVMessageDialog;
+class hxNVPlayback;
 class hxNVThread;
+class hxRecorder;
 
 class hxNorva : public QObject
 {
@@ -50,7 +57,9 @@ public:
     static hxNorva* getInstance();
     ~hxNorva() override;
 
+    // True while live or playing back.
     bool isConnected() const;
+    bool isPlayingBack() const;
     hxNVConnectionDialog* getConnectionDialog() const;
     // Counts since the facade last went online, as of the snapshot taken;
     // kept after going offline.
@@ -59,6 +68,30 @@ public:
     const hxNVFrame& getFrame() const;
     // What the frame step left for the picture with that frame.
     const QVariant& getStepState() const;
+    // Where the playback stood with that frame.
+    const hxNVPlaybackState& getPlaybackState() const;
+
+    // Records every datagram received from now on into the file, online
+    // only. False, with the reason in `error` naming the file, when offline,
+    // playing back or when the file cannot be written.
+    bool startRecording(const QString& path, QString* error);
+    void stopRecording();
+    // Its size, duration and file, for the status figures.
+    const hxRecorder* recorder() const;
+
+    // Plays a recording while offline (or in place of the one playing),
+    // through the same loop, demos and tactile feedback as live data, with
+    // tactile feedback as the preferences set it. False, with the reason in
+    // `error` naming the file, for a file that cannot be read, is no
+    // recording or holds no datagram; `note` tells of a last datagram left
+    // out because the file ends inside it.
+    bool startPlayback(const QString& path, QString* error, QString* note = nullptr);
+    // Playing back: the controls of the playback bar.
+    void setPlaybackRunning(bool running);
+    void seekPlayback(int index);
+    void stepPlayback();
+    void setPlaybackSpeed(double speed);
+    void setPlaybackLooping(bool looping);
 
     // The thread of the tracking loop, for objects that must live there,
     // and its kernel thread ID.
@@ -161,6 +194,10 @@ signals:
     void updated();
     void tfb_enable(bool tfb);
     void IpForTFB(QString ip);
+    void recordingChanged(bool recording);
+    // Writing the recording failed and it has stopped; the message names the
+    // file and the problem.
+    void recordingFailed(const QString& message);
 
 public slots:
     void showConnectionDialog();
@@ -186,6 +223,8 @@ protected slots:
 private:
     hxNorva();
     void announceTactileFeedback();
+    // Runs the command on the playback in the loop thread, when playing back.
+    void inPlayback(const std::function<void(hxNVPlayback&)>& command);
     void dropChangedRunSettings();
     void stopWorker();
     // Takes the newest snapshot; false when it is the one taken before.
@@ -195,6 +234,8 @@ private:
     static hxNorva* m_instance;
 
     std::atomic<bool> m_connected;
+    bool m_playingBack;
+    hxRecorder* m_recorder;
     hxNVThread* m_thread;
     hxNVConnectionDialog* m_connectionDialog;
     hxNVMessageDialog* m_progressDialog;

@@ -38,6 +38,8 @@ struct norvalib_handle
     uint16_t commandPort = 0;
     int lastError = NoError;
     uint64_t datagrams = 0; // read from the socket since opening, dropped ones too
+    norvalib_tap tap = nullptr;
+    void* tapContext = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -525,6 +527,8 @@ long receiveNewest(norvalib_handle* h)
         if (received >= 0) {
             length = received;
             ++h->datagrams;
+            if (h->tap)
+                h->tap(h->tapContext, h->buffer, std::size_t(received));
             continue;
         }
         if (errno == EINTR)
@@ -721,6 +725,13 @@ int norvalib_socket(norvalib_handle* handle)
 uint64_t norvalib_datagram_count(norvalib_handle* handle)
 {
     return handle ? handle->datagrams : 0;
+}
+
+void norvalib_set_tap(norvalib_handle* handle, norvalib_tap tap, void* context)
+{
+    assert(handle);
+    handle->tap = tap;
+    handle->tapContext = context;
 }
 
 void norvalib_set_timeout(norvalib_handle* handle, uint32_t timeoutUs)

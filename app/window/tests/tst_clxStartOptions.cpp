@@ -60,6 +60,7 @@ private slots:
     void acceptedLines();
     void usageErrors_data();
     void usageErrors();
+    void recordingOptions();
     void helpAndVersion_data();
     void helpAndVersion();
     void answersNeedNoDisplay_data();
@@ -149,6 +150,18 @@ void clxStartOptionsTest::usageErrors_data()
                                                         << "unknown option '-platform=offscreen'";
     QTest::newRow("two short options in one") << QStringList{"-hv"} << "unknown option '-hv'";
     QTest::newRow("stray argument") << QStringList{"--online", "2"} << "unexpected argument \"2\"";
+    QTest::newRow("record offline") << QStringList{"--record", "session.rec"} << "--record needs --online";
+    QTest::newRow("record into a missing folder")
+        << QStringList{"--online", "--record", "/no/such/folder/session.rec"}
+        << "--record wants a file in an existing folder, not \"/no/such/folder/session.rec\"";
+    QTest::newRow("record into a folder") << QStringList{"--online", "--record", "/"}
+                                          << "--record wants a file in an existing folder, not \"/\"";
+    QTest::newRow("play while online") << QStringList{"--online", "--play", "session.rec"}
+                                       << "--play and --online exclude each other";
+    QTest::newRow("play a missing file") << QStringList{"--play", "/no/such/session.rec"}
+                                         << "--play wants a readable recording, not \"/no/such/session.rec\"";
+    QTest::newRow("play a folder") << QStringList{"--play", "/"} << "--play wants a readable recording, not \"/\"";
+    QTest::newRow("loop alone") << QStringList{"--loop"} << "--loop needs --play";
 }
 
 void clxStartOptionsTest::usageErrors()
@@ -162,6 +175,28 @@ void clxStartOptionsTest::usageErrors()
     QCOMPARE(options.output(), QString());
 }
 
+void clxStartOptionsTest::recordingOptions()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString recording = folder.filePath("session.rec");
+    QFile file(recording);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    clxStartOptions recordOptions;
+    QCOMPARE(recordOptions.parse({"chirolux", "--online", "--record", folder.filePath("new.rec")}),
+             int(clxStartOptions::Run));
+    QCOMPARE(recordOptions.record(), folder.filePath("new.rec"));
+    QCOMPARE(recordOptions.play(), QString());
+
+    clxStartOptions playOptions;
+    QCOMPARE(playOptions.parse({"chirolux", "--play", recording, "--loop", "--demo", "2"}), int(clxStartOptions::Run));
+    QCOMPARE(playOptions.play(), recording);
+    QVERIFY(playOptions.loop());
+    QVERIFY(!playOptions.online());
+}
+
 void clxStartOptionsTest::helpAndVersion_data()
 {
     QTest::addColumn<QString>("option");
@@ -170,7 +205,8 @@ void clxStartOptionsTest::helpAndVersion_data()
     QTest::newRow("--version") << "--version" << QStringList{"chirolux 1.2.2\n"};
     QTest::newRow("--help") << "--help"
                             << QStringList{"--port <port>", "--online", "--demo <number>", "--controller <address>",
-                                           "--version", "this run only"};
+                                           "--record <file>", "--play <file>", "--loop", "--version",
+                                           "this run only"};
     QTest::newRow("-h") << "-h" << QStringList{"--port <port>"};
 }
 

@@ -33,6 +33,13 @@ struct norvalib_outputs
     int maxHand = 0;
 };
 
+// Called with every datagram read from the data socket, in the order read,
+// the ones dropped for a newer one too; `data` holds `length` bytes and is
+// valid only during the call.
+typedef void (*norvalib_tap)(void* context, const char* data, std::size_t length);
+// Sets the handle's tap, or none with a null `tap`.
+void norvalib_set_tap(norvalib_handle* handle, norvalib_tap tap, void* context);
+
 // Frame 0, time stamp -1.0, calibrated-body count -1, item counts 0; records
 // are left as they are.
 void norvalib_reset_outputs(const norvalib_outputs& out);

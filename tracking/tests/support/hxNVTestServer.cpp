@@ -97,7 +97,7 @@ void hxNVTestServer::acceptConnectionDialog()
 bool hxNVTestServer::goOnline(const QByteArray& firstFrame, int timeoutMs)
 {
     hxNorva* facade = norva();
-    if (facade->isConnected())
+    if (facade->isConnected() && !facade->isPlayingBack())
         return true;
     QSignalSpy connectedSpy(facade, &hxNorva::connected);
     acceptConnectionDialog();

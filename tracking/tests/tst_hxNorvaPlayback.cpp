@@ -1,0 +1,328 @@
+// Recording the datagrams received and playing a recording through the
+// tracking loop: what is recorded is what arrived, byte for byte; a
+// recording plays every datagram in order through the frame step, with the
+// playback bar's controls; files that are no recording are refused with the
+// file's name and the problem.
+#include "hxMessageBoxCatcher.h"
+#include "hxNVFrame.h"
+#include "hxNVFrameStep.h"
+#include "hxNVTestServer.h"
+#include "hxNorva.h"
+#include "hxRecorder.h"
+#include "hxRecording.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <mutex>
+
+namespace {
+
+// Notes the frame number of every frame the loop steps, in the loop thread.
+class FrameLog : public hxNVFrameStep
+{
+public:
+    void step(const hxNVFrame& frame) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        frames.append(frame.getNbHand() > 0 ? int(frame.getFrameNumber()) : -1);
+    }
+    QVariant state() const override { return QVariant(); }
+    void reset()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        frames.clear();
+    }
+    QVector<int> taken()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return frames;
+    }
+
+private:
+    std::mutex mutex;
+    QVector<int> frames;
+};
+
+QByteArray frameDatagram(quint32 frame)
+{
+    hxNVTestServer::Hand hand;
+    hand.fingers.resize(3);
+    return hxNVTestServer::datagram(frame, {hand});
+}
+
+// Frames 1 to `count`, `intervalUs` apart.
+QByteArray recordingOf(int count, qint64 intervalUs)
+{
+    QByteArray content = hxRecording::header;
+    for (int i = 0; i < count; ++i)
+        hxRecording::appendRecord(&content, i * intervalUs, frameDatagram(quint32(i + 1)));
+    return content;
+}
+
+QVector<int> framesFromTo(int first, int last)
+{
+    QVector<int> frames;
+    for (int frame = first; frame <= last; ++frame)
+        frames.append(frame);
+    return frames;
+}
+
+} // namespace
+
+class tst_hxNorvaPlayback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void recordsEveryDatagramAsReceived();
+    void recordingNeedsLiveData();
+    void playsEveryDatagramInOrder();
+    void refusesWhatIsNoRecording_data();
+    void refusesWhatIsNoRecording();
+    void playsACutShortRecording();
+    void playbackControls();
+    void loopsBackToTheFirstDatagram();
+    void goingOnlineEndsPlayback();
+
+private:
+    QString write(const QString& name, const QByteArray& content);
+    bool play(const QByteArray& content);
+
+    hxNorva* norva = nullptr;
+    QTemporaryDir folder;
+    FrameLog log;
+};
+
+void tst_hxNorvaPlayback::init()
+{
+    norva = hxNorva::getInstance();
+    log.reset();
+    norva->setFrameStep(&log);
+}
+
+void tst_hxNorvaPlayback::cleanup()
+{
+    norva->disconnect();
+    norva->setFrameStep(nullptr);
+    norva->setPlaybackLooping(false);
+}
+
+QString tst_hxNorvaPlayback::write(const QString& name, const QByteArray& content)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return QString();
+    return path;
+}
+
+bool tst_hxNorvaPlayback::play(const QByteArray& content)
+{
+    QString error;
+    const bool started = norva->startPlayback(write(QStringLiteral("play.rec"), content), &error);
+    if (!started)
+        qWarning("%s", qPrintable(error));
+    return started;
+}
+
+void tst_hxNorvaPlayback::recordsEveryDatagramAsReceived()
+{
+    hxNVTestServer server;
+    QVERIFY(server.goOnline());
+    const QString path = folder.filePath(QStringLiteral("live.rec"));
+    QSignalSpy changed(norva, &hxNorva::recordingChanged);
+    QString error;
+    QVERIFY2(norva->startRecording(path, &error), qPrintable(error));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toBool(), true);
+
+    // Undecodable datagrams and ones sent faster than they are decoded are
+    // recorded as well: the file holds what arrived.
+    QVector<QByteArray> sent;
+    for (quint32 frame = 1; frame <= 50; ++frame)
+        sent.append(frameDatagram(frame));
+    sent.insert(10, QByteArray("not a measurement \x01\x02", 21));
+    sent.insert(20, QByteArray(1, '\n'));
+    for (const QByteArray& datagram : sent)
+        QVERIFY(server.send(datagram));
+    QTRY_COMPARE(norva->recorder()->count(), sent.size());
+
+    // Going offline ends the recording.
+    server.goOffline();
+    QVERIFY(!norva->recorder()->isRecording());
+    QCOMPARE(changed.count(), 2);
+    QVector<hxRecordedDatagram> recorded;
+    QVERIFY2(hxRecording::read(path, &recorded, &error), qPrintable(error));
+    QCOMPARE(recorded.size(), sent.size());
+    for (int i = 0; i < sent.size(); ++i) {
+        QCOMPARE(recorded.at(i).data, sent.at(i));
+        if (i > 0)
+            QVERIFY(recorded.at(i).timeUs >= recorded.at(i - 1).timeUs);
+    }
+}
+
+void tst_hxNorvaPlayback::recordingNeedsLiveData()
+{
+    QString error;
+    const QString path = folder.filePath(QStringLiteral("offline.rec"));
+    QVERIFY(!norva->startRecording(path, &error));
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QVERIFY(!QFile::exists(path));
+
+    QVERIFY(play(recordingOf(3, 1000)));
+    QVERIFY(!norva->startRecording(path, &error));
+    QVERIFY(!QFile::exists(path));
+
+    // An unwritable file is refused with its name and the reason.
+    norva->disconnect();
+    hxNVTestServer server;
+    QVERIFY(server.goOnline());
+    const QString unwritable = folder.filePath(QStringLiteral("no/such/folder.rec"));
+    QVERIFY(!norva->startRecording(unwritable, &error));
+    QVERIFY2(error.contains(unwritable), qPrintable(error));
+    QVERIFY(!norva->recorder()->isRecording());
+}
+
+void tst_hxNorvaPlayback::playsEveryDatagramInOrder()
+{
+    QSignalSpy connected(norva, &hxNorva::connected);
+    QVERIFY(play(recordingOf(40, 2000)));
+    QCOMPARE(connected.count(), 1);
+    QVERIFY(norva->isConnected());
+    QVERIFY(norva->isPlayingBack());
+    QTRY_COMPARE(log.taken().size(), 40);
+    QCOMPARE(log.taken(), framesFromTo(1, 40));
+
+    // The last datagram ends a playback that does not loop; its frame stays.
+    norva->refresh();
+    const hxNVPlaybackState& state = norva->getPlaybackState();
+    QVERIFY(state.open);
+    QVERIFY(!state.running);
+    QCOMPARE(state.index, 39);
+    QCOMPARE(state.count, 40);
+    QCOMPARE(state.durationUs, qint64(39 * 2000));
+    QCOMPARE(norva->getFrame().getFrameNumber(), 40u);
+    QCOMPARE(norva->getFrameStatistics().getLostFrames(), uint64_t(0));
+    QTest::qWait(1200);
+    norva->refresh();
+    QCOMPARE(norva->getNbHand(), 1);
+}
+
+void tst_hxNorvaPlayback::refusesWhatIsNoRecording_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("empty file") << QByteArray() << "the file is empty";
+    QTest::newRow("not a recording") << QByteArray("fr 1\nts 0.01\n") << "not a chirolux-sim recording";
+    QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << "not a chirolux-sim recording";
+    QTest::newRow("header alone") << hxRecording::header << "holds no datagram";
+    QTest::newRow("length beyond any datagram") << hxRecording::header + "0 99999999\nx\n"
+                                                << "more than a datagram can hold";
+    QTest::newRow("time going back") << hxRecording::header + "5 1\na\n4 1\nb\n"
+                                     << "before the previous one";
+}
+
+void tst_hxNorvaPlayback::refusesWhatIsNoRecording()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    const QString path = write(QStringLiteral("hostile.rec"), content);
+    QSignalSpy connected(norva, &hxNorva::connected);
+    QString error;
+    QVERIFY(!norva->startPlayback(path, &error));
+    QVERIFY2(error.contains(path) && error.contains(problem), qPrintable(error));
+    QVERIFY(!norva->isConnected());
+    QCOMPARE(connected.count(), 0);
+}
+
+void tst_hxNorvaPlayback::playsACutShortRecording()
+{
+    // A recorder killed while writing leaves the last datagram cut short.
+    QByteArray content = recordingOf(10, 1000);
+    content.chop(7);
+    QString error;
+    QString note;
+    QVERIFY2(norva->startPlayback(write(QStringLiteral("cut.rec"), content), &error, &note), qPrintable(error));
+    QVERIFY2(note.contains(QStringLiteral("datagram 10")), qPrintable(note));
+    QTRY_COMPARE(log.taken(), framesFromTo(1, 9));
+}
+
+void tst_hxNorvaPlayback::playbackControls()
+{
+    // 100 ms apart: nothing plays on by itself between two controls.
+    QVERIFY(play(recordingOf(10, 100000)));
+    norva->setPlaybackRunning(false);
+    QVERIFY(!norva->getPlaybackState().running);
+
+    norva->seekPlayback(5);
+    QCOMPARE(norva->getPlaybackState().index, 5);
+    QCOMPARE(norva->getPlaybackState().timeUs, qint64(500000));
+    QCOMPARE(norva->getFrame().getFrameNumber(), 6u);
+    norva->stepPlayback();
+    QCOMPARE(norva->getPlaybackState().index, 6);
+    QCOMPARE(norva->getFrame().getFrameNumber(), 7u);
+    QVERIFY(!norva->getPlaybackState().running);
+
+    norva->seekPlayback(100);
+    QCOMPARE(norva->getPlaybackState().index, 9);
+    norva->stepPlayback();
+    QCOMPARE(norva->getPlaybackState().index, 9);
+
+    norva->setPlaybackSpeed(10.0);
+    QCOMPARE(norva->getPlaybackState().speed, 4.0);
+    norva->setPlaybackSpeed(0.1);
+    QCOMPARE(norva->getPlaybackState().speed, 0.25);
+    norva->setPlaybackSpeed(4.0);
+
+    // Play at the end starts again from the first datagram; seeking back
+    // starts a new run, so no frame counts as lost.
+    norva->setPlaybackRunning(true);
+    QCOMPARE(norva->getPlaybackState().index, 0);
+    QVERIFY(norva->getPlaybackState().running);
+    QTRY_VERIFY(!norva->getPlaybackState().running);
+    QCOMPARE(norva->getPlaybackState().index, 9);
+    QCOMPARE(norva->getFrameStatistics().getLostFrames(), uint64_t(0));
+    norva->setPlaybackSpeed(1.0);
+}
+
+void tst_hxNorvaPlayback::loopsBackToTheFirstDatagram()
+{
+    norva->setPlaybackLooping(false);
+    QVERIFY(play(recordingOf(5, 2000)));
+    norva->setPlaybackLooping(true);
+    QTRY_VERIFY(log.taken().size() >= 12);
+    const QVector<int> frames = log.taken().mid(0, 12);
+    QCOMPARE(frames, framesFromTo(1, 5) + framesFromTo(1, 5) + framesFromTo(1, 2));
+    norva->refresh();
+    QVERIFY(norva->getPlaybackState().running);
+    QVERIFY(norva->getPlaybackState().looping);
+}
+
+void tst_hxNorvaPlayback::goingOnlineEndsPlayback()
+{
+    QVERIFY(play(recordingOf(5, 100000)));
+    hxNVTestServer server;
+    QSignalSpy disconnected(norva, &hxNorva::disconnected);
+    QVERIFY(server.goOnline());
+    QCOMPARE(disconnected.count(), 1);
+    QVERIFY(norva->isConnected());
+    QVERIFY(!norva->isPlayingBack());
+    QVERIFY(!norva->getPlaybackState().open);
+    QVERIFY(server.feed(frameDatagram(77)));
+    QCOMPARE(norva->getFrame().getFrameNumber(), 77u);
+
+    // Online, a recording does not play.
+    QString error;
+    QVERIFY(!norva->startPlayback(write(QStringLiteral("later.rec"), recordingOf(3, 1000)), &error));
+    QVERIFY2(error.contains(QStringLiteral("go offline")), qPrintable(error));
+    QVERIFY(!norva->isPlayingBack());
+}
+
+QTEST_MAIN(tst_hxNorvaPlayback)
+#include "tst_hxNorvaPlayback.moc"
