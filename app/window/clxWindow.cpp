@@ -172,9 +172,9 @@ void clxWindow::norvaConnected()
     goOnlineButton->setEnabled(norva->isPlayingBack());
     goOnlineAct->setEnabled(norva->isPlayingBack());
     canvas->setHandID(selectedHandID());
-    playbackRunning = norva->isPlayingBack();
+    // A playback starts running; the bar shows it with its first frame.
+    playbackRunning = true;
     playbackToolBar->setVisible(norva->isPlayingBack());
-    showPlaybackState();
     updateRecordingActions();
 }
 
@@ -198,8 +198,10 @@ void clxWindow::norvaUpdated()
 void clxWindow::showPlaybackState()
 {
     const hxNVPlaybackState& state = norva->getPlaybackState();
+    if (!state.open)
+        return;
     playbackBar->showState(state);
-    if (!norva->isPlayingBack() || state.running == playbackRunning)
+    if (state.running == playbackRunning)
         return;
     // A playback that pauses or ends freezes the frame: no actuator keeps
     // running on it.

@@ -300,8 +300,7 @@ bool hxNorva::startPlayback(const QString& path, QString* error, QString* note)
     m_connected = true;
     emit connected();
     m_loop->run([this, &datagrams] { m_loop->startPlayback(std::move(datagrams)); });
-    // As online: the first datagram is no update of its own.
-    takeSnapshot();
+    refresh();
     return true;
 }
 

@@ -4,12 +4,16 @@
 // real program ends when a signal asks it to.
 
 #include "clxStartOptions.h"
+#include "hxRecording.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <csignal>
 
@@ -70,6 +74,7 @@ private slots:
     void programHandsQtItsOwnOptions();
     void programEndedBySignalSavesItsSettings_data();
     void programEndedBySignalSavesItsSettings();
+    void recordingOfAKilledProgramStillPlays();
 };
 
 void clxStartOptionsTest::acceptedLines_data()
@@ -347,6 +352,45 @@ void clxStartOptionsTest::programEndedBySignalSavesItsSettings()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(QFile::exists(QDir(home.path()).filePath("Velmar/Chirolux/config/current-preferences.xml")));
+}
+
+// The program records what it receives until it is killed: the file still
+// reads as a recording, at most its last datagram cut short.
+void clxStartOptionsTest::recordingOfAKilledProgramStillPlays()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QUdpSocket server;
+    QVERIFY(server.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    QUdpSocket probe;
+    QVERIFY(probe.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    const quint16 dataPort = probe.localPort();
+    probe.close();
+
+    const QString path = home.filePath(QStringLiteral("killed.rec"));
+    QProcess program;
+    program.setProcessEnvironment(withoutLeakCheck(displaylessIn(home.path())));
+    program.start(CHIROLUX_PROGRAM, {"-platform", "offscreen", "--online", "--port", QString::number(dataPort),
+                                     "--record", path});
+    QVERIFY(program.waitForStarted(20000));
+    // A frame without items: the program goes online on it.
+    const QByteArray frame = "fr 1\nts 0.01\n";
+    const QDeadlineTimer deadline(20000);
+    // Sent on until many of them are in the file.
+    while (QFileInfo(path).size() < 50 * frame.size() && !deadline.hasExpired()) {
+        QCOMPARE(server.writeDatagram(frame, QHostAddress(QHostAddress::LocalHost), dataPort), qint64(frame.size()));
+        QTest::qWait(5);
+    }
+    QVERIFY2(!deadline.hasExpired(), program.readAllStandardError().constData());
+    QCOMPARE(::kill(pid_t(program.processId()), SIGKILL), 0);
+    QVERIFY(program.waitForFinished(20000));
+
+    QVector<hxRecordedDatagram> datagrams;
+    QString error;
+    QVERIFY2(hxRecording::read(path, &datagrams, &error), qPrintable(error));
+    QVERIFY(datagrams.size() >= 20);
+    for (const hxRecordedDatagram& datagram : datagrams)
+        QCOMPARE(datagram.data, frame);
 }
 
 QTEST_GUILESS_MAIN(clxStartOptionsTest)

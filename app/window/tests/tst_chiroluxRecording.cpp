@@ -1,0 +1,220 @@
+// Recording and playing back through the main window: a grasp of the
+// virtual object recorded live plays back with the same commands to the
+// controller; the File menu, the status bar and the playback bar follow the
+// recording and the playback; a file that is no recording is named in a
+// warning, and nothing else happens.
+
+#include "clxWindow.h"
+#include "hxGLCanvas.h"
+#include "hxMessageBoxCatcher.h"
+#include "hxNVTestServer.h"
+#include "hxNorva.h"
+#include "hxRecorder.h"
+#include "hxRecording.h"
+#include "simScenario.h"
+#include "testWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QNetworkDatagram>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUdpSocket>
+
+#include <memory>
+
+class chiroluxRecordingTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { hxGLCanvas::setDefaultFormat(); }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void playbackGivesTheCommandsOfTheLiveSession();
+    void playbackBarControlsThePlayback();
+    void recordingThatCannotPlayIsNamed();
+
+private:
+    template <typename T>
+    T* child(const QString& name) const { return namedChild<T>(window.get(), name); }
+    QVector<QByteArray> takeCommands();
+    QString recordingOf(int count, qint64 intervalUs);
+
+    QTemporaryDir folder;
+    std::unique_ptr<QUdpSocket> controller;
+    std::unique_ptr<hxNVTestServer> server;
+    std::unique_ptr<clxWindow> window;
+};
+
+void chiroluxRecordingTest::initTestCase()
+{
+    Q_INIT_RESOURCE(images);
+    QVERIFY(folder.isValid());
+}
+
+void chiroluxRecordingTest::init()
+{
+    QVERIFY(useFreshTestSettings());
+    controller.reset(new QUdpSocket);
+    QVERIFY(controller->bind(QHostAddress(QHostAddress::LocalHost), 0));
+    server.reset(new hxNVTestServer);
+    window.reset(new clxWindow(nullptr, controller->localPort()));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void chiroluxRecordingTest::cleanup()
+{
+    server.reset();
+    window.reset();
+    controller.reset();
+}
+
+QVector<QByteArray> chiroluxRecordingTest::takeCommands()
+{
+    QVector<QByteArray> commands;
+    while (controller->hasPendingDatagrams())
+        commands.append(controller->receiveDatagram().data());
+    return commands;
+}
+
+// Frames 1 to `count` of a hand far from any demo object.
+QString chiroluxRecordingTest::recordingOf(int count, qint64 intervalUs)
+{
+    QByteArray content = hxRecording::header;
+    for (int i = 0; i < count; ++i) {
+        hxNVTestServer::Hand hand;
+        hand.id = 0;
+        hand.fingers.resize(5);
+        hand.position = hxVector(500.0, 500.0, 500.0);
+        hxRecording::appendRecord(&content, i * intervalUs, hxNVTestServer::datagram(quint32(i + 1), {hand}));
+    }
+    const QString path = folder.filePath(QStringLiteral("made.rec"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return QString();
+    return path;
+}
+
+void chiroluxRecordingTest::playbackGivesTheCommandsOfTheLiveSession()
+{
+    hxNorva* norva = hxNorva::getInstance();
+    const QString path = folder.filePath(QStringLiteral("grasp.rec"));
+    QAction* recordAct = child<QAction>("recordAct");
+    QAction* stopRecordingAct = child<QAction>("stopRecordingAct");
+    QAction* openRecordingAct = child<QAction>("openRecordingAct");
+    QVERIFY(!recordAct->isEnabled());
+    QVERIFY(openRecordingAct->isEnabled());
+
+    // Live: the demo starts with the first frame and the recording with it.
+    window->startDemoOnceOnline(2);
+    window->recordOnceOnline(path);
+    server->setTactileFeedback(true);
+    const simScenario grasp(simScenario::Grasp);
+    QVERIFY(server->goOnline(grasp.datagram(1, 0.0)));
+    QVERIFY(norva->recorder()->isRecording());
+    QVERIFY(!recordAct->isEnabled());
+    QVERIFY(stopRecordingAct->isEnabled());
+    QVERIFY(!openRecordingAct->isEnabled());
+    QVERIFY(child<QLabel>("recordingStatus")->isVisible());
+
+    // A whole grip, its scenario time sped up; the frames are spaced so that
+    // the loop decodes each one, as the playback will.
+    const int frames = 240;
+    for (int i = 2; i <= frames; ++i) {
+        QVERIFY(server->send(grasp.datagram(quint32(i), 0.1 * i)));
+        QTest::qWait(15);
+    }
+    QTRY_COMPARE(norva->recorder()->count(), frames - 1);
+    QTest::qWait(200);
+    const QVector<QByteArray> live = takeCommands();
+    QCOMPARE(norva->getFrameStatistics().getLostFrames(), uint64_t(0));
+    QVERIFY2(live.size() > 10, qPrintable(QString::number(live.size())));
+    stopRecordingAct->trigger();
+    QVERIFY(!norva->recorder()->isRecording());
+    QVERIFY(!child<QLabel>("recordingStatus")->isVisible());
+    QVERIFY(recordAct->isEnabled());
+    child<QAction>("goOfflineAct")->trigger();
+    QTest::qWait(100);
+    takeCommands();
+
+    // Played back: the same commands, in the same order.
+    window->startDemoOnceOnline(2);
+    QVERIFY(window->playRecording(path));
+    QVERIFY(norva->isPlayingBack());
+    QVERIFY(child<QToolBar>("playbackToolBar")->isVisible());
+    QVERIFY(child<QAction>("goOnlineAct")->isEnabled());
+    QVERIFY(!recordAct->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!norva->getPlaybackState().running, 10000);
+    QTest::qWait(200);
+    const QVector<QByteArray> played = takeCommands();
+    QCOMPARE(played.mid(0, live.size()), live);
+    // An end of playback that leaves a finger driven stops it.
+    for (const QByteArray& extra : played.mid(live.size()))
+        QVERIFY2(extra.contains(" 0 0.8]"), extra.constData());
+}
+
+void chiroluxRecordingTest::playbackBarControlsThePlayback()
+{
+    hxNorva* norva = hxNorva::getInstance();
+    QVERIFY(!child<QToolBar>("playbackToolBar")->isVisible());
+    QVERIFY(window->playRecording(recordingOf(10, 100000)));
+    QVERIFY(child<QToolBar>("playbackToolBar")->isVisible());
+
+    QToolButton* play = child<QToolButton>("playButton");
+    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(!norva->getPlaybackState().running);
+    child<QSlider>("positionSlider")->setValue(4);
+    QCOMPARE(norva->getPlaybackState().index, 4);
+    QTest::mouseClick(child<QToolButton>("stepButton"), Qt::LeftButton);
+    QCOMPARE(norva->getPlaybackState().index, 5);
+    QCOMPARE(norva->getFrame().getFrameNumber(), 6u);
+    QCOMPARE(child<QSlider>("positionSlider")->value(), 5);
+    QCOMPARE(child<QLabel>("timeLabel")->text(), QStringLiteral("0:00.5 / 0:00.9"));
+
+    QComboBox* speed = child<QComboBox>("speedComboBox");
+    speed->setCurrentIndex(speed->findText(QStringLiteral("4x")));
+    emit speed->activated(speed->currentIndex());
+    QCOMPARE(norva->getPlaybackState().speed, 4.0);
+    child<QCheckBox>("loopCheckBox")->setChecked(true);
+    QVERIFY(norva->getPlaybackState().looping);
+    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(norva->getPlaybackState().running);
+    // Looping at 4x: the position comes round to the start.
+    QTRY_VERIFY(norva->getPlaybackState().index < 5);
+
+    // Going online ends the playback and hides the bar.
+    QVERIFY(server->goOnline());
+    QVERIFY(!norva->isPlayingBack());
+    QVERIFY(!child<QToolBar>("playbackToolBar")->isVisible());
+    QVERIFY(!child<QAction>("openRecordingAct")->isEnabled());
+}
+
+void chiroluxRecordingTest::recordingThatCannotPlayIsNamed()
+{
+    const QString path = folder.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("shopping list\n");
+    file.close();
+    hxMessageBoxCatcher catcher;
+    QVERIFY(!window->playRecording(path));
+    QTRY_COMPARE(catcher.count(), 1);
+    QVERIFY2(catcher.last().text.contains(path), qPrintable(catcher.last().text));
+    QVERIFY(catcher.last().text.contains(QStringLiteral("not a chirolux-sim recording")));
+    QVERIFY(!hxNorva::getInstance()->isConnected());
+    QVERIFY(!child<QToolBar>("playbackToolBar")->isVisible());
+}
+
+QTEST_MAIN(chiroluxRecordingTest)
+#include "tst_chiroluxRecording.moc"
