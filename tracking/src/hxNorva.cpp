@@ -353,7 +353,9 @@ bool hxNorva::update()
 
 bool hxNorva::refresh()
 {
-    if (!takeSnapshot())
+    // A notice from the loop may still be on its way when the facade goes
+    // offline: the frame it brings is over.
+    if (!m_connected || !takeSnapshot())
         return false;
     emit updated();
     return true;

@@ -233,8 +233,13 @@ void tst_hxNorva::goesOffline()
 {
     QVERIFY(m_server->goOnline());
     QSignalSpy disconnectedSpy(norva(), &hxNorva::disconnected);
+    QSignalSpy updatedSpy(norva(), &hxNorva::updated);
     hxMessageBoxCatcher catcher;
 
+    // A frame the loop announced just before going offline is not shown
+    // after it.
+    QVERIFY(m_server->send(hxNVTestServer::datagram(5, {})));
+    QThread::msleep(100);
     norva()->disconnect();
     QCOMPARE(disconnectedSpy.count(), 1);
     QVERIFY(!norva()->isConnected());
@@ -245,6 +250,7 @@ void tst_hxNorva::goesOffline()
     QCOMPARE(disconnectedSpy.count(), 1);
     QCoreApplication::processEvents();
     QCOMPARE(catcher.count(), 0);
+    QCOMPARE(updatedSpy.count(), 0);
 }
 
 void tst_hxNorva::failedFirstPollShowsMessageAndStaysOffline_data()
