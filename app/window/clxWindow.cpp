@@ -203,13 +203,18 @@ void clxWindow::showPlaybackState()
     playbackBar->showState(state);
     if (state.running == playbackRunning)
         return;
-    // A playback that pauses or ends freezes the frame: no actuator keeps
-    // running on it.
+    // A playback that pauses or ends freezes the frame as Pause does: the
+    // side panel's buttons, the actuators and the feedback history follow.
     playbackRunning = state.running;
-    if (playbackRunning)
+    if (playbackRunning) {
+        setResume();
         canvas->resumeFeedback();
-    else
+        feedbackPlot->resume();
+    } else {
+        setPause();
         canvas->pauseFeedback();
+        feedbackPlot->pause();
+    }
 }
 
 unsigned long clxWindow::selectedHandID() const

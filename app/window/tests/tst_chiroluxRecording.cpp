@@ -1,8 +1,9 @@
 // Recording and playing back through the main window: a grasp of the
 // virtual object recorded live plays back with the same commands to the
 // controller; the File menu, the status bar and the playback bar follow the
-// recording and the playback; a file that is no recording is named in a
-// warning, and nothing else happens.
+// recording and the playback, and a paused playback is paused as with the
+// side panel's Pause; a file that is no recording is named in a warning, and
+// nothing else happens.
 
 #include "clxWindow.h"
 #include "hxGLCanvas.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QNetworkDatagram>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,6 +176,9 @@ void chiroluxRecordingTest::playbackBarControlsThePlayback()
     QToolButton* play = child<QToolButton>("playButton");
     QTest::mouseClick(play, Qt::LeftButton);
     QVERIFY(!norva->getPlaybackState().running);
+    // Paused from the bar is paused as with the side panel's button.
+    QVERIFY(!child<QPushButton>("pauseButton")->isEnabled());
+    QVERIFY(child<QPushButton>("resumeButton")->isEnabled());
     child<QSlider>("positionSlider")->setValue(4);
     QCOMPARE(norva->getPlaybackState().index, 4);
     QTest::mouseClick(child<QToolButton>("stepButton"), Qt::LeftButton);
@@ -190,6 +195,7 @@ void chiroluxRecordingTest::playbackBarControlsThePlayback()
     QVERIFY(norva->getPlaybackState().looping);
     QTest::mouseClick(play, Qt::LeftButton);
     QVERIFY(norva->getPlaybackState().running);
+    QVERIFY(child<QPushButton>("pauseButton")->isEnabled());
     // Looping at 4x: the position comes round to the start.
     QTRY_VERIFY(norva->getPlaybackState().index < 5);
 
