@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests that run the tracking loop thread with ThreadSanitizer and
-# runs them under a virtual X server: the facade, the demos over loopback,
+# runs them under a virtual X server: the facade, recording and playback, the
+# demos over loopback,
 # the window online and the tactile commands end to end. Any report fails the
 # run. Qt and the system libraries are not instrumented, so what they
 # synchronise internally (queued events, thread start and end) is invisible
@@ -12,7 +13,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 chirolux_install_packages
 
 tsan_build="$CHIROLUX_ROOT/build-tsan"
-tests=(hxNorvaTest hxNorvaSimulatorTest clxDemosTest chiroluxOnlineTest chiroluxTactileTest)
+tests=(hxNorvaTest hxNorvaSimulatorTest hxNorvaPlaybackTest clxDemosTest chiroluxOnlineTest chiroluxTactileTest
+  chiroluxRecordingTest)
 cmake -S "$CHIROLUX_ROOT" -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_C_FLAGS="-fsanitize=thread" \

@@ -13,6 +13,7 @@
 #include "hxRecorder.h"
 #include "hxRecording.h"
 #include "simScenario.h"
+#include "testControllerWindow.h"
 #include "testWindow.h"
 
 #include <QAction>
@@ -30,7 +31,7 @@
 
 #include <memory>
 
-class chiroluxRecordingTest : public QObject
+class chiroluxRecordingTest : public QObject, protected testControllerWindow
 {
     Q_OBJECT
 
@@ -53,9 +54,6 @@ private:
     QString recordingOf(int count, qint64 intervalUs);
 
     QTemporaryDir folder;
-    std::unique_ptr<QUdpSocket> controller;
-    std::unique_ptr<hxNVTestServer> server;
-    std::unique_ptr<clxWindow> window;
 };
 
 void chiroluxRecordingTest::initTestCase()
@@ -66,20 +64,12 @@ void chiroluxRecordingTest::initTestCase()
 
 void chiroluxRecordingTest::init()
 {
-    QVERIFY(useFreshTestSettings());
-    controller.reset(new QUdpSocket);
-    QVERIFY(controller->bind(QHostAddress(QHostAddress::LocalHost), 0));
-    server.reset(new hxNVTestServer);
-    window.reset(new clxWindow(nullptr, controller->localPort()));
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(openWindow());
 }
 
 void chiroluxRecordingTest::cleanup()
 {
-    server.reset();
-    window.reset();
-    controller.reset();
+    closeWindow();
 }
 
 QVector<QByteArray> chiroluxRecordingTest::takeCommands()

@@ -11,6 +11,7 @@
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
 #include "testFeedback.h"
+#include "testControllerWindow.h"
 #include "testWindow.h"
 
 #include <QAction>
@@ -51,7 +52,7 @@ QByteArray command(const char* text)
 
 } // namespace
 
-class chiroluxTactileTest : public QObject
+class chiroluxTactileTest : public QObject, protected testControllerWindow
 {
     Q_OBJECT
 
@@ -78,9 +79,6 @@ private:
     bool nothingArrives();
     QByteArray commandWhileTracking(double tipZ, bool finger3Touches = false, int timeoutMs = 3000);
 
-    std::unique_ptr<QUdpSocket> controller;
-    std::unique_ptr<hxNVTestServer> server;
-    std::unique_ptr<clxWindow> window;
     quint32 frame = 0;
 };
 
@@ -91,20 +89,12 @@ void chiroluxTactileTest::initTestCase()
 
 void chiroluxTactileTest::init()
 {
-    QVERIFY(useFreshTestSettings());
-    controller.reset(new QUdpSocket);
-    QVERIFY(controller->bind(QHostAddress(QHostAddress::LocalHost), 0));
-    server.reset(new hxNVTestServer);
-    window.reset(new clxWindow(nullptr, controller->localPort()));
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(openWindow());
 }
 
 void chiroluxTactileTest::cleanup()
 {
-    server.reset();
-    window.reset();
-    controller.reset();
+    closeWindow();
 }
 
 // As the canvas reports changed finger strengths from the tracking loop.
