@@ -2,10 +2,10 @@
 # Builds the tests that run the tracking loop thread with ThreadSanitizer and
 # runs them under a virtual X server: the facade, recording and playback, the
 # demos over loopback, the window online and the tactile commands end to end.
-# Any report fails the run. Qt and the system libraries are not instrumented, so what they
-# synchronise internally (queued events, thread start and end) is invisible
-# to the sanitizer; scripts/tsan.supp names those libraries, each with its
-# reason, and nothing of the project's own.
+# Any report fails the run. Qt and the system libraries are not instrumented,
+# so what they synchronise internally (queued events, thread start and end)
+# is invisible to the sanitizer; scripts/tsan.supp names those libraries, each
+# with its reason, and nothing of the project's own.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
