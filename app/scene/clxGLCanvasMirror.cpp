@@ -95,7 +95,11 @@ void clxGLCanvas::drawDemo1()
     glClipPlane(GL_CLIP_PLANE0, behind);
     glScaled(1.0, 1.0, -1.0);
     glMultMatrixd(mirrorInverse);
+    // The reflection turns every face over: what faces the eye in the
+    // mirror is clockwise on the screen.
+    glFrontFace(GL_CW);
     drawHands(getProjection().transformed(mirrorMatrix * hxMatrix().scaling(1.0, 1.0, -1.0) * mirrorInverse));
+    glFrontFace(GL_CCW);
     glPopMatrix();
     glDisable(GL_CLIP_PLANE0);
     glDisable(GL_STENCIL_TEST);
