@@ -78,7 +78,6 @@ void clxGLCanvas::drawMirror(bool visible)
 
 void clxGLCanvas::drawDemo1()
 {
-    glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_ALWAYS, 1, 1);
     glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
