@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     feeder.start();
     window.findChild<QDoubleSpinBox*>(QStringLiteral("delaySpinBox"))->setValue(0.0);
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("centerTopButton")), Qt::LeftButton);
-    QTest::qWait(1000);
+    runEventLoop(1000);
 
     Totals with, without;
     for (int round = 0; round < 2 * rounds; ++round) {
@@ -90,12 +90,12 @@ int main(int argc, char** argv)
             diagnostics->stop();
             monitor->hide();
         }
-        QTest::qWait(300);
+        runEventLoop(300);
         counter.paints = 0;
         const double cpuBefore = cpuSeconds();
         QElapsedTimer clock;
         clock.start();
-        QTest::qWait(phaseSeconds * 1000);
+        runEventLoop(phaseSeconds * 1000);
         Totals& totals = withDiagnostics ? with : without;
         totals.seconds += clock.elapsed() / 1000.0;
         totals.cpu += cpuSeconds() - cpuBefore;
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
 
     // One sample of the figures and the repaint of its label, on its own.
     diagnostics->start();
-    QTest::qWait(600);
+    runEventLoop(600);
     const int samples = 2000;
     QElapsedTimer clock;
     clock.start();

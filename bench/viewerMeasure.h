@@ -4,9 +4,11 @@
 #include "hxGLCanvas.h"
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QFile>
 #include <QList>
 #include <QObject>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -22,6 +24,17 @@ public:
 
     int paints = 0;
 };
+
+// Runs the event loop for the given time, as the program's own loop runs:
+// woken by every event. QTest::qWait() instead sleeps up to 10 ms between
+// rounds of events, which holds a due repaint back by 5 ms on average and
+// costs the canvas frames the program itself would draw.
+inline void runEventLoop(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // User plus system time of this process, in seconds.
 inline double cpuSeconds()

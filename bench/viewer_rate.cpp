@@ -67,23 +67,23 @@ int main(int argc, char** argv)
     QElapsedTimer wait;
     wait.start();
     while (!norva->isConnected() && wait.elapsed() < 5000)
-        QTest::qWait(50);
+        runEventLoop(50);
     if (!norva->isConnected()) {
         std::fprintf(stderr, "did not go online on port %s\n", qPrintable(port));
         return 1;
     }
     window.findChild<QDoubleSpinBox*>(QStringLiteral("delaySpinBox"))->setValue(0.0);
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("centerTopButton")), Qt::LeftButton);
-    QTest::qWait(1000);
+    runEventLoop(1000);
     if (paused)
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("pauseButton")), Qt::LeftButton);
-    QTest::qWait(500);
+    runEventLoop(500);
 
     counter.paints = 0;
     const double cpuBefore = cpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(seconds * 1000);
+    runEventLoop(seconds * 1000);
     const double elapsed = clock.elapsed() / 1000.0;
     const double cpu = cpuSeconds() - cpuBefore;
     std::printf("%s: %.1f s, %d paints, %.1f frames/s, CPU %.1f %%, %.1f ms CPU per frame\n",

@@ -11,8 +11,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
-
 namespace {
 
 // Repaints follow one another no faster than this when the screen does not
@@ -46,8 +44,10 @@ clxGLCanvas::clxGLCanvas(QWidget* parent)
     , sceneChanged(false)
 {
     repaintTimer->setSingleShot(true);
+    // A coarse timer may fire a millisecond or two late, and more often so.
+    repaintTimer->setTimerType(Qt::PreciseTimer);
     connect(repaintTimer, &QTimer::timeout, this, &clxGLCanvas::repaintScene);
-    sincePaint.start();
+    paintClock.start();
     // The engine tells the controller from the tracking loop's thread; so
     // does this signal.
     connect(engine, &clxDemoEngine::feedback, this, &clxGLCanvas::feedback, Qt::DirectConnection);
@@ -172,9 +172,10 @@ void clxGLCanvas::setSceneChanged()
     if (repaintTimer->isActive())
         return;
     const QScreen* display = screen();
-    const double hz = display && display->refreshRate() > 1.0 ? display->refreshRate() : fallbackRefreshHz;
-    const qint64 interval = qint64(1000.0 / hz);
-    repaintTimer->start(int(std::max<qint64>(0, interval - sincePaint.elapsed())));
+    pacer.setRefreshRate(display && display->refreshRate() > 1.0 ? display->refreshRate() : fallbackRefreshHz);
+    // Whole milliseconds, rounded up: never before the slot.
+    const qint64 wait = pacer.delay(paintClock.nsecsElapsed());
+    repaintTimer->start(int((wait + 999999) / 1000000));
 }
 
 void clxGLCanvas::repaintScene()
@@ -325,7 +326,7 @@ void clxGLCanvas::setShowFingersCSFlag(bool flag)
 void clxGLCanvas::glDrawScene()
 {
     sceneChanged = false;
-    sincePaint.restart();
+    pacer.painted(paintClock.nsecsElapsed());
     switch (demoID) {
     case DEMO_MIRROR:
         drawDemo1();

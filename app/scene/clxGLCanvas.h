@@ -2,6 +2,7 @@
 #define CLXGLCANVAS_H
 
 #include "clxDemoPicture.h"
+#include "clxRepaintPacer.h"
 #include "hxBox.h"
 #include "hxCoordinateSystem.h"
 #include "hxGLCanvas.h"
@@ -121,7 +122,8 @@ private:
     void setViewOnHand(const hxMatrix& leftTurn, const hxMatrix& rightTurn);
 
     QTimer* repaintTimer;
-    QElapsedTimer sincePaint;
+    QElapsedTimer paintClock;
+    clxRepaintPacer pacer;
     clxHand* selectedHand;
     hxNorva* norvaServer;
     clxDemoEngine* engine;

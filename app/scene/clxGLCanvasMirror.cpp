@@ -78,7 +78,6 @@ void clxGLCanvas::drawMirror(bool visible)
 
 void clxGLCanvas::drawDemo1()
 {
-    glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_ALWAYS, 1, 1);
     glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
@@ -95,7 +94,11 @@ void clxGLCanvas::drawDemo1()
     glClipPlane(GL_CLIP_PLANE0, behind);
     glScaled(1.0, 1.0, -1.0);
     glMultMatrixd(mirrorInverse);
+    // The reflection turns every face over: what faces the eye in the
+    // mirror is clockwise on the screen.
+    glFrontFace(GL_CW);
     drawHands(getProjection().transformed(mirrorMatrix * hxMatrix().scaling(1.0, 1.0, -1.0) * mirrorInverse));
+    glFrontFace(GL_CCW);
     glPopMatrix();
     glDisable(GL_CLIP_PLANE0);
     glDisable(GL_STENCIL_TEST);

@@ -258,6 +258,12 @@ void clxHand::drawHand(bool showHandCS, bool showFingerCS, const hxProjection& v
     nbJointSphereDrawn = 0;
     nbSegmentCylinderDrawn = 0;
     glLineWidth(1.0f);
+    // The hand is made of closed solids: spheres close the bars' ends, and
+    // the palm and the thumb skin are sheets with a face on either side.
+    // Faces turned away from the eye lie behind others; culling them halves
+    // what the rasterizer is given.
+    glPushAttrib(GL_ENABLE_BIT);
+    glEnable(GL_CULL_FACE);
     glPushMatrix();
 
     hxMatrix hand;
@@ -283,6 +289,7 @@ void clxHand::drawHand(bool showHandCS, bool showFingerCS, const hxProjection& v
     }
 
     glPopMatrix();
+    glPopAttrib();
     handView = hxProjection();
     detailByView = false;
 }
@@ -437,13 +444,15 @@ void clxHand::drawPalm()
         const hxVector normal = normalized((upper[0] - upper[1]) ^ (upper[0] - upper[3]));
         const hxVector backNormal = normalized(-normal);
 
+        // Each sheet is counter-clockwise seen from the side its normal
+        // points to.
         glBegin(GL_QUADS);
         glNormal3dv(normal);
         for (const hxVector& v : upper)
             glVertex3dv(v);
         glNormal3dv(backNormal);
-        for (const hxVector& v : lower)
-            glVertex3dv(v);
+        for (int c = 3; c >= 0; --c)
+            glVertex3dv(lower[c]);
         glEnd();
     }
 

@@ -44,8 +44,10 @@ void hxCoordinateSystem::glDraw()
   const double c = colorFactor;
 
   GLUquadric* quadric = this->quadric();
-  glPushAttrib(GL_CURRENT_BIT | GL_LIGHTING_BIT);
+  glPushAttrib(GL_CURRENT_BIT | GL_LIGHTING_BIT | GL_ENABLE_BIT);
   glEnable(GL_LIGHTING);
+  // The arrows are open tubes and cones: their inside shows too.
+  glDisable(GL_CULL_FACE);
 
   // Every arrow is built along the local z axis and turned onto its axis.
   const auto arrow = [&](double angle, double ax, double ay, double az) {

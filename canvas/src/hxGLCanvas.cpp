@@ -408,7 +408,10 @@ void hxGLCanvas::resizeGL(int w, int h)
 
 void hxGLCanvas::paintGL()
 {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Depth and stencil share one buffer: clearing both is a plain fill,
+  // while clearing the depth alone has to keep every stencil value, which
+  // costs a software renderer a read and a write per pixel.
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glMultMatrixd(viewMatrix);

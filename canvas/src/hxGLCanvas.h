@@ -107,8 +107,9 @@ public slots:
   void setShowOriginCSFlag(bool flag);
 
 protected:
-  // Draws the subclass's scene in world coordinates; the modelview matrix
-  // may be changed freely here.
+  // Draws the subclass's scene in world coordinates, into cleared colour,
+  // depth and stencil buffers; the modelview matrix may be changed freely
+  // here.
   virtual void glDrawScene();
   virtual void glDrawCOG();
   virtual void glDrawOriginCS();

@@ -84,8 +84,11 @@ bool isWhite(const QColor& c)
 }
 
 // Pixels of a hand: anything that is neither the black background, the
-// mirror's front or back colour nor its white border.
-int handPixels(const QImage& picture, int left, int right)
+// mirror's front or back colour nor its white border; with a brightness
+// given, only those of the hand's lit faces, which reach it in some channel
+// (faces that turn away from the light take the ambient light alone, a
+// fifth of their colour).
+int handPixels(const QImage& picture, int left, int right, int brightness = 0)
 {
     const QColor others[] = {Qt::black, QColor(0, 51, 102), QColor(51, 102, 153), Qt::white};
     int count = 0;
@@ -97,7 +100,7 @@ int handPixels(const QImage& picture, int left, int right)
                 hand = hand
                     && std::abs(c.red() - other.red()) + std::abs(c.green() - other.green())
                             + std::abs(c.blue() - other.blue()) > 30;
-            count += hand;
+            count += hand && qMax(c.red(), qMax(c.green(), c.blue())) >= brightness;
         }
     }
     return count;
@@ -619,8 +622,9 @@ void clxDemosTest::mirrorShowsTheReflectionInsideTheSquare()
     const QImage picture = canvas->grabFramebuffer();
     const int middle = picture.width() / 2;
     QCOMPARE(handPixels(picture, 0, middle - 3), 0);
+    // The reflection shows the faces that turn to the eye in the mirror, lit.
     if (reflected)
-        QVERIFY(handPixels(picture, middle + 3, picture.width()) > 100);
+        QVERIFY(handPixels(picture, middle + 3, picture.width(), 150) > 100);
     else
         QCOMPARE(handPixels(picture, middle + 3, picture.width()), 0);
 }

@@ -26,6 +26,7 @@ struct GLState
     GLint modelviewDepth = 0;
     GLint polygonMode[2] = {0, 0};
     GLboolean lighting = GL_FALSE;
+    GLboolean cullFace = GL_FALSE;
 
     static GLState current()
     {
@@ -36,13 +37,14 @@ struct GLState
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &s.modelviewDepth);
         glGetIntegerv(GL_POLYGON_MODE, s.polygonMode);
         s.lighting = glIsEnabled(GL_LIGHTING);
+        s.cullFace = glIsEnabled(GL_CULL_FACE);
         return s;
     }
     bool operator==(const GLState& o) const
     {
         return color == o.color && lineWidth == o.lineWidth && modelview == o.modelview
             && modelviewDepth == o.modelviewDepth && polygonMode[0] == o.polygonMode[0]
-            && polygonMode[1] == o.polygonMode[1] && lighting == o.lighting;
+            && polygonMode[1] == o.polygonMode[1] && lighting == o.lighting && cullFace == o.cullFace;
     }
 };
 
@@ -147,6 +149,7 @@ private slots:
     void init();
 
     void fingerColoursAtTheTips();
+    void palmFromEitherSide();
     void simulatedHand();
     void bentFingerFollowsItsJoints();
     void missingFingers_data();
@@ -228,6 +231,26 @@ void tst_clxHandDrawing::fingerColoursAtTheTips()
     // The drawing keeps its frames to itself.
     QCOMPARE(canvas->after.modelview, canvas->before.modelview);
     QCOMPARE(canvas->after.modelviewDepth, canvas->before.modelviewDepth);
+    QCOMPARE(canvas->after.cullFace, canvas->before.cullFace);
+}
+
+// Only the faces that turn to the eye are drawn. The palm is a sheet over
+// the bars with a face either way: from either side its middle, between two
+// bars, is that flat face square to the eye and lit alike, not the bars'
+// slanted sides beneath it.
+void tst_clxHandDrawing::palmFromEitherSide()
+{
+    show(flatHand());
+    const hxVector betweenBars(-30.0, 40.0, 0.0);
+    QRgb seen[2];
+    for (int side = 0; side < 2; ++side) {
+        canvas->setViewOrientation(hxMatrix().rotationY(180.0 * side));
+        const QImage image = render();
+        seen[side] = image.pixel(canvas->pixelOf(toRoom(hand, betweenBars)));
+        QCOMPARE(fingerOfPixel(seen[side]), palm);
+    }
+    QVERIFY2(qAbs(qGray(seen[0]) - qGray(seen[1])) <= 2,
+             qPrintable(QStringLiteral("%1 against %2").arg(qGray(seen[0])).arg(qGray(seen[1]))));
 }
 
 void tst_clxHandDrawing::simulatedHand()
