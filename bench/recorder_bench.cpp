@@ -18,11 +18,10 @@
 #include "hxRecorder.h"
 #include "hxRecording.h"
 #include "simScenario.h"
+#include "viewerMeasure.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -47,19 +46,11 @@ using Clock = std::chrono::steady_clock;
 const int datagramsPerSecond = 1000;
 const int secondsPerRun = 3;
 
-double cpuSeconds(clockid_t clock)
+double clockSeconds(clockid_t clock)
 {
     timespec now{};
     clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// Runs the GUI's event loop for a while, as the viewer's would.
-void runEvents(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Sends the scene's frames to the port at a steady rate from a thread of its
@@ -97,7 +88,7 @@ private:
             const QByteArray& datagram = datagrams[next % datagrams.size()];
             sendto(socketFd, datagram.constData(), std::size_t(datagram.size()), 0,
                    reinterpret_cast<const sockaddr*>(&to), sizeof to);
-            cpuUsed = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            cpuUsed = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
         }
     }
 
@@ -125,11 +116,11 @@ void receiveDatagrams(benchmark::State& state, bool recording)
     }
     for (auto _ : state) {
         Sender sender(server.dataPort());
-        const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double cpuStart = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const Clock::time_point start = Clock::now();
-        runEvents(1000 * secondsPerRun);
+        runEventLoop(1000 * secondsPerRun);
         const double real = std::chrono::duration<double>(Clock::now() - start).count();
-        const double viewerCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart - sender.cpu();
+        const double viewerCpu = clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart - sender.cpu();
         state.SetIterationTime(real);
         state.counters["cpu %"] = 100.0 * viewerCpu / real;
     }
@@ -205,7 +196,7 @@ void playbackTiming(benchmark::State& state)
             break;
         }
         while (norva->getPlaybackState().running || norva->getPlaybackState().index < frames - 1)
-            runEvents(50);
+            runEventLoop(50);
         norva->disconnect();
         norva->setFrameStep(nullptr);
         const std::vector<Clock::time_point> stamps = clock.taken();

@@ -16,8 +16,10 @@
 //
 // Threads: the object lives in the loop thread. From any other thread only
 // run(), newest() and acknowledge() may be called; everything else belongs
-// to the loop thread and is reached through run(). A command given before a
-// datagram reaches the socket is applied before that datagram is decoded.
+// to the loop thread and is reached through run(): the playback is created,
+// driven and ended there, and the recorder is handed datagrams there. A
+// command given before a datagram reaches the socket is applied before that
+// datagram is decoded.
 #ifndef HXNVLOOP_H
 #define HXNVLOOP_H
 

@@ -19,7 +19,9 @@
 // are meant for while isConnected() is true; an identifier that the frame
 // did not hold gives -1, false, 0, identity, (0, 0, 0) or an unchanged
 // output argument. runInLoop() is the way to whatever lives in the loop
-// thread.
+// thread: the playback controls go there as commands. The recorder is
+// started and stopped here, fed by the loop thread and writes in a thread of
+// its own (see hxRecorder).
 #ifndef HXNORVA_H
 #define HXNORVA_H
 
