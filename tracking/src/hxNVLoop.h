@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -52,10 +53,16 @@ public:
     hxNVLoop();
     ~hxNVLoop() override;
 
-    // Runs the command in the loop thread between two frames and returns;
-    // in the loop thread itself the command runs at once. No lock is held
-    // while the command runs.
-    void run(const std::function<void()>& command);
+    // Runs the command in the loop thread between two frames and returns
+    // true once it ran; in the loop thread itself the command runs at once.
+    // No lock is held while the command runs. Once end() was called the
+    // command is refused: it does not run anywhere and run() returns false at
+    // once, so that no caller waits for a thread that is gone.
+    bool run(const std::function<void()>& command);
+    // Ends the loop thread's event loop and returns when the thread has
+    // ended. Every command queued until now runs before, every later one is
+    // refused. Not from the loop thread.
+    void end();
     // The newest published snapshot; never null.
     std::shared_ptr<const hxNVSnapshot> newest() const;
     // Re-arms published() after a notice was taken.
@@ -92,7 +99,16 @@ private slots:
     void runCommands();
 
 private:
-    void enqueue(std::function<void()> command);
+    // A command waiting to run and the promise its caller waits on: true
+    // once it ran, false when it was refused.
+    struct Command
+    {
+        std::function<void()> run;
+        std::promise<bool> done;
+    };
+
+    bool enqueue(Command* command);
+    void refuseCommands();
     void readSocket();
     void startSilenceTimer();
     void playDatagram(const QByteArray& data);
@@ -101,9 +117,11 @@ private:
     void stepAndPublish();
     void publish();
 
-    // Commands given from other threads, run in order by runCommands().
+    // Commands given from other threads, run in order by runCommands(); none
+    // is taken once m_ending is set.
     std::mutex m_commandMutex;
-    std::deque<std::function<void()> > m_commands;
+    std::deque<Command*> m_commands;
+    bool m_ending;
     mutable std::mutex m_snapshotMutex;
     std::shared_ptr<const hxNVSnapshot> m_newest;
     std::atomic<bool> m_noticePending;

@@ -3,6 +3,7 @@
 // with pause and resume, and what every query family answers.
 #include "hxMessageBoxCatcher.h"
 #include "hxNVConnectionDialog.h"
+#include "hxNVLoop.h"
 #include "hxNVMessageDialog.h"
 #include "hxNVTestServer.h"
 #include "hxNVThread.h"
@@ -17,8 +18,11 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <memory>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +132,7 @@ private slots:
     void emitsUpdatedOncePerReceivedFrame();
     void decodesOnlyTheNewestWaitingDatagram();
     void goesOffline();
+    void goingOfflineWhenAnnouncedIsClean();
     void failedFirstPollShowsMessageAndStaysOffline_data();
     void failedFirstPollShowsMessageAndStaysOffline();
     void takenPortShowsInitErrorWithoutWorker();
@@ -137,6 +142,9 @@ private slots:
     void goingOfflineWhileConnectingIsQuiet();
     void failedPollWhileOnlineClearsRecordsOnly();
     void pauseStopsUpdatesUntilResume();
+    void pauseGivenBeforeADatagramLeavesItUnread();
+    void commandsRunDuringAFlood();
+    void loopAnswersEveryCommandAroundItsEnd();
     void silenceClearsRecordsAfterOneSecond();
     void closingConnectionDialogEmitsTactileSettings_data();
     void closingConnectionDialogEmitsTactileSettings();
@@ -190,8 +198,16 @@ void tst_hxNorva::goesOnlineOnFirstDatagram()
     QSignalSpy connectedSpy(norva(), &hxNorva::connected);
     QSignalSpy tfbSpy(norva(), &hxNorva::tfb_enable);
     hxMessageBoxCatcher catcher;
+    // The first frame is announced like every later one, after connected().
+    QStringList announced;
+    QObject receiver;
+    connect(norva(), &hxNorva::connected, &receiver, [&] { announced << QStringLiteral("connected"); });
+    connect(norva(), &hxNorva::updated, &receiver, [&] {
+        announced << QStringLiteral("updated %1").arg(norva()->isHandVisible(2));
+    });
 
     QVERIFY(m_server->goOnline(handsFrame(1, {2})));
+    QCOMPARE(announced, QStringList({QStringLiteral("connected"), QStringLiteral("updated 1")}));
     QCOMPARE(connectedSpy.count(), 1);
     QCOMPARE(tfbSpy.count(), 1);
     QCOMPARE(tfbSpy.at(0).at(0).toBool(), false);
@@ -251,6 +267,27 @@ void tst_hxNorva::goesOffline()
     QCoreApplication::processEvents();
     QCOMPARE(catcher.count(), 0);
     QCOMPARE(updatedSpy.count(), 0);
+}
+
+// A handler of connected() may take the facade offline again at once (a
+// message box whose event loop delivers a close): the loop was started
+// before and is stopped cleanly.
+void tst_hxNorva::goingOfflineWhenAnnouncedIsClean()
+{
+    QSignalSpy disconnectedSpy(norva(), &hxNorva::disconnected);
+    QSignalSpy updatedSpy(norva(), &hxNorva::updated);
+    hxMessageBoxCatcher catcher;
+    QObject receiver;
+    connect(norva(), &hxNorva::connected, &receiver, [this] { norva()->disconnect(); });
+
+    m_server->acceptConnectionDialog();
+    QVERIFY(m_server->send(handsFrame(1, {1})));
+    QTRY_COMPARE_WITH_TIMEOUT(disconnectedSpy.count(), 1, 3000);
+    QVERIFY(!norva()->isConnected());
+    QVERIFY(portIsFree(m_server->dataPort()));
+    QTest::qWait(50);
+    QCOMPARE(updatedSpy.count(), 0);
+    QCOMPARE(catcher.count(), 0);
 }
 
 void tst_hxNorva::failedFirstPollShowsMessageAndStaysOffline_data()
@@ -422,6 +459,142 @@ void tst_hxNorva::pauseStopsUpdatesUntilResume()
     QVERIFY(updatedSpy.wait(2000));
     QCOMPARE(updatedSpy.count(), 1);
     QVERIFY(norva()->isHandVisible(2));
+}
+
+// A pause given while the loop is busy, before a datagram reaches the
+// socket, is applied before the loop reads that datagram: however the wake-ups
+// for the command and for the socket are ordered, the datagram stays unread.
+void tst_hxNorva::pauseGivenBeforeADatagramLeavesItUnread()
+{
+    QVERIFY(m_server->goOnline());
+    QVERIFY(m_server->feed(handsFrame(1, {1})));
+    for (unsigned long id = 2; id <= 6; ++id) {
+        std::atomic<bool> busyStarted(false);
+        std::atomic<bool> pausing(false);
+        std::thread busy([&] {
+            norva()->runInLoop([&] {
+                busyStarted = true;
+                QThread::msleep(80);
+            });
+        });
+        while (!busyStarted)
+            QThread::msleep(1);
+        std::thread pause([&] {
+            pausing = true;
+            norva()->pauseUpdate();
+        });
+        while (!pausing)
+            QThread::msleep(1);
+        QThread::msleep(10);
+        QVERIFY(m_server->send(handsFrame(id, {id})));
+        busy.join();
+        pause.join();
+        QTest::qWait(30);
+        QVERIFY2(!norva()->isHandVisible(id), "the datagram was read after the pause");
+        QVERIFY(norva()->isHandVisible(id - 1));
+
+        QSignalSpy updatedSpy(norva(), &hxNorva::updated);
+        norva()->resumeUpdate();
+        QVERIFY(updatedSpy.wait(2000));
+        QVERIFY(norva()->isHandVisible(id));
+    }
+}
+
+// A flood of datagrams faster than they are read holds the loop only for a
+// bounded round: a command given meanwhile runs within a frame or two.
+void tst_hxNorva::commandsRunDuringAFlood()
+{
+    QVERIFY(m_server->goOnline());
+    const quint16 port = m_server->dataPort();
+    std::atomic<bool> stop(false);
+    // Bounded in time and count, to 127.0.0.1 only.
+    auto flood = [port, &stop] {
+        QUdpSocket socket;
+        const QByteArray datagram = handsFrame(7, {7, 8, 9});
+        QElapsedTimer clock;
+        clock.start();
+        for (int sent = 0; sent < 2000000 && clock.elapsed() < 3000 && !stop; ++sent)
+            socket.writeDatagram(datagram, QHostAddress::LocalHost, port);
+    };
+    std::thread first(flood);
+    std::thread second(flood);
+    QThread::msleep(200);
+
+    QVector<qint64> waits;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        norva()->pauseUpdate();
+        norva()->resumeUpdate();
+        waits.append(clock.elapsed());
+        QThread::msleep(50);
+    }
+    stop = true;
+    first.join();
+    second.join();
+    QTest::qWait(100);
+    const qint64 longest = *std::max_element(waits.cbegin(), waits.cend());
+    QVERIFY2(longest < 100, qPrintable(QStringLiteral("pause and resume took %1 ms").arg(longest)));
+}
+
+// Commands queued just before the loop ends run there or are refused; none
+// waits for ever, and none runs after the end, on the caller's thread or
+// anywhere.
+void tst_hxNorva::loopAnswersEveryCommandAroundItsEnd()
+{
+    QThread thread;
+    hxNVLoop* loop = new hxNVLoop;
+    loop->moveToThread(&thread);
+    thread.start();
+    QVERIFY(loop->run([] {}));
+
+    constexpr int callers = 8;
+    std::atomic<int> ranInLoop(0);
+    std::atomic<int> ranElsewhere(0);
+    std::atomic<int> refused(0);
+    std::atomic<int> answered(0);
+    auto command = [&] {
+        if (QThread::currentThread() == &thread)
+            ++ranInLoop;
+        else
+            ++ranElsewhere;
+    };
+    // The first command holds the loop so that the others queue up behind it.
+    QVector<QThread*> threads;
+    for (int i = 0; i < callers; ++i) {
+        threads.append(QThread::create([&, i] {
+            const bool ran = loop->run([&, i] {
+                if (i == 0)
+                    QThread::msleep(50);
+                command();
+            });
+            if (!ran)
+                ++refused;
+            ++answered;
+        }));
+        threads.last()->start();
+        if (i == 0)
+            QThread::msleep(10);
+    }
+    QThread::msleep(10);
+    loop->end();
+    QVERIFY(!thread.isRunning());
+    for (QThread* caller : threads) {
+        // A caller left waiting fails the test; its thread is left behind.
+        QVERIFY2(caller->wait(2000), "a command was never answered");
+        delete caller;
+    }
+    QCOMPARE(answered.load(), callers);
+    QCOMPARE(ranInLoop.load() + refused.load(), callers);
+    QCOMPARE(ranElsewhere.load(), 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!loop->run(command));
+    QVERIFY(clock.elapsed() < 100);
+    QCOMPARE(ranElsewhere.load(), 0);
+    QCOMPARE(ranInLoop.load() + refused.load(), callers);
+    delete loop;
 }
 
 // The records stay while frames are due, go after a second without any, and
