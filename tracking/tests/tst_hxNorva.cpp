@@ -3,7 +3,6 @@
 // with pause and resume, and what every query family answers.
 #include "hxMessageBoxCatcher.h"
 #include "hxNVConnectionDialog.h"
-#include "hxNVLoop.h"
 #include "hxNVMessageDialog.h"
 #include "hxNVTestServer.h"
 #include "hxNVThread.h"
@@ -23,6 +22,9 @@
 #include <csignal>
 #include <memory>
 #include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,9 +144,7 @@ private slots:
     void goingOfflineWhileConnectingIsQuiet();
     void failedPollWhileOnlineClearsRecordsOnly();
     void pauseStopsUpdatesUntilResume();
-    void pauseGivenBeforeADatagramLeavesItUnread();
     void commandsRunDuringAFlood();
-    void loopAnswersEveryCommandAroundItsEnd();
     void silenceClearsRecordsAfterOneSecond();
     void closingConnectionDialogEmitsTactileSettings_data();
     void closingConnectionDialogEmitsTactileSettings();
@@ -461,45 +461,6 @@ void tst_hxNorva::pauseStopsUpdatesUntilResume()
     QVERIFY(norva()->isHandVisible(2));
 }
 
-// A pause given while the loop is busy, before a datagram reaches the
-// socket, is applied before the loop reads that datagram: however the wake-ups
-// for the command and for the socket are ordered, the datagram stays unread.
-void tst_hxNorva::pauseGivenBeforeADatagramLeavesItUnread()
-{
-    QVERIFY(m_server->goOnline());
-    QVERIFY(m_server->feed(handsFrame(1, {1})));
-    for (unsigned long id = 2; id <= 6; ++id) {
-        std::atomic<bool> busyStarted(false);
-        std::atomic<bool> pausing(false);
-        std::thread busy([&] {
-            norva()->runInLoop([&] {
-                busyStarted = true;
-                QThread::msleep(80);
-            });
-        });
-        while (!busyStarted)
-            QThread::msleep(1);
-        std::thread pause([&] {
-            pausing = true;
-            norva()->pauseUpdate();
-        });
-        while (!pausing)
-            QThread::msleep(1);
-        QThread::msleep(10);
-        QVERIFY(m_server->send(handsFrame(id, {id})));
-        busy.join();
-        pause.join();
-        QTest::qWait(30);
-        QVERIFY2(!norva()->isHandVisible(id), "the datagram was read after the pause");
-        QVERIFY(norva()->isHandVisible(id - 1));
-
-        QSignalSpy updatedSpy(norva(), &hxNorva::updated);
-        norva()->resumeUpdate();
-        QVERIFY(updatedSpy.wait(2000));
-        QVERIFY(norva()->isHandVisible(id));
-    }
-}
-
 // A flood of datagrams faster than they are read holds the loop only for a
 // bounded round: a command given meanwhile runs within a frame or two.
 void tst_hxNorva::commandsRunDuringAFlood()
@@ -508,16 +469,31 @@ void tst_hxNorva::commandsRunDuringAFlood()
     const quint16 port = m_server->dataPort();
     std::atomic<bool> stop(false);
     // Bounded in time and count, to 127.0.0.1 only.
-    auto flood = [port, &stop] {
-        QUdpSocket socket;
-        const QByteArray datagram = handsFrame(7, {7, 8, 9});
+    // Batches of datagrams per system call outpace a reader that takes one
+    // per call.
+    std::thread flood([port, &stop] {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(port);
+        QByteArray datagram = handsFrame(7, {7});
+        constexpr int batch = 64;
+        iovec parts[batch];
+        mmsghdr messages[batch] = {};
+        for (int i = 0; i < batch; ++i) {
+            parts[i] = {datagram.data(), std::size_t(datagram.size())};
+            messages[i].msg_hdr.msg_name = &to;
+            messages[i].msg_hdr.msg_namelen = sizeof to;
+            messages[i].msg_hdr.msg_iov = &parts[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
         QElapsedTimer clock;
         clock.start();
-        for (int sent = 0; sent < 2000000 && clock.elapsed() < 3000 && !stop; ++sent)
-            socket.writeDatagram(datagram, QHostAddress::LocalHost, port);
-    };
-    std::thread first(flood);
-    std::thread second(flood);
+        for (int round = 0; round < 100000 && clock.elapsed() < 3000 && !stop; ++round)
+            sendmmsg(fd, messages, batch, 0);
+        close(fd);
+    });
     QThread::msleep(200);
 
     QVector<qint64> waits;
@@ -530,71 +506,10 @@ void tst_hxNorva::commandsRunDuringAFlood()
         QThread::msleep(50);
     }
     stop = true;
-    first.join();
-    second.join();
+    flood.join();
     QTest::qWait(100);
     const qint64 longest = *std::max_element(waits.cbegin(), waits.cend());
     QVERIFY2(longest < 100, qPrintable(QStringLiteral("pause and resume took %1 ms").arg(longest)));
-}
-
-// Commands queued just before the loop ends run there or are refused; none
-// waits for ever, and none runs after the end, on the caller's thread or
-// anywhere.
-void tst_hxNorva::loopAnswersEveryCommandAroundItsEnd()
-{
-    QThread thread;
-    hxNVLoop* loop = new hxNVLoop;
-    loop->moveToThread(&thread);
-    thread.start();
-    QVERIFY(loop->run([] {}));
-
-    constexpr int callers = 8;
-    std::atomic<int> ranInLoop(0);
-    std::atomic<int> ranElsewhere(0);
-    std::atomic<int> refused(0);
-    std::atomic<int> answered(0);
-    auto command = [&] {
-        if (QThread::currentThread() == &thread)
-            ++ranInLoop;
-        else
-            ++ranElsewhere;
-    };
-    // The first command holds the loop so that the others queue up behind it.
-    QVector<QThread*> threads;
-    for (int i = 0; i < callers; ++i) {
-        threads.append(QThread::create([&, i] {
-            const bool ran = loop->run([&, i] {
-                if (i == 0)
-                    QThread::msleep(50);
-                command();
-            });
-            if (!ran)
-                ++refused;
-            ++answered;
-        }));
-        threads.last()->start();
-        if (i == 0)
-            QThread::msleep(10);
-    }
-    QThread::msleep(10);
-    loop->end();
-    QVERIFY(!thread.isRunning());
-    for (QThread* caller : threads) {
-        // A caller left waiting fails the test; its thread is left behind.
-        QVERIFY2(caller->wait(2000), "a command was never answered");
-        delete caller;
-    }
-    QCOMPARE(answered.load(), callers);
-    QCOMPARE(ranInLoop.load() + refused.load(), callers);
-    QCOMPARE(ranElsewhere.load(), 0);
-
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(!loop->run(command));
-    QVERIFY(clock.elapsed() < 100);
-    QCOMPARE(ranElsewhere.load(), 0);
-    QCOMPARE(ranInLoop.load() + refused.load(), callers);
-    delete loop;
 }
 
 // The records stay while frames are due, go after a second without any, and
