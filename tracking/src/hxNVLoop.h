@@ -89,6 +89,10 @@ public:
     // The step every frame runs, or none; the caller keeps it alive until it
     // is replaced.
     void setStep(hxNVFrameStep* step);
+    // Publishes the current frame again with the step's state as it is now:
+    // after a command changed that state, its picture still goes with the
+    // frame it belongs to.
+    void publish();
 
 signals:
     // A snapshot was published; not emitted again until acknowledge(), so
@@ -115,7 +119,6 @@ private:
     void clearSilentFrame();
     static void record(void* loop, const char* data, std::size_t length);
     void stepAndPublish();
-    void publish();
 
     // Commands given from other threads, run in order by runCommands(); none
     // is taken once m_ending is set.

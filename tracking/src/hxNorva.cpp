@@ -143,6 +143,15 @@ void hxNorva::runInLoop(const std::function<void()>& command)
     m_loop->run(command);
 }
 
+void hxNorva::runStepCommand(const std::function<void()>& command)
+{
+    runInLoop([this, &command] {
+        command();
+        m_loop->publish();
+    });
+    refresh();
+}
+
 void hxNorva::setFrameStep(hxNVFrameStep* step)
 {
     runInLoop([this, step] { m_loop->setStep(step); });
