@@ -10,16 +10,22 @@
 // records, every datagram read from the socket goes to it, stamped with its
 // arrival, before any is decoded.
 //
+// Each wake-up by the socket reads at most one batch of datagrams (the
+// library's bound) and steps the newest; what is left keeps the socket
+// readable for the next wake-up, so that commands, publishing and the
+// silence timer have their turn between two batches however fast datagrams
+// arrive.
+//
 // A second without any datagram clears the frame, as a first poll would give
 // up on such a server. Paused, the loop reads nothing: what arrives waits in
 // the socket or is dropped, and the last snapshot stays.
 //
 // Threads: the object lives in the loop thread. From any other thread only
-// run(), newest() and acknowledge() may be called; everything else belongs
-// to the loop thread and is reached through run(): the playback is created,
-// driven and ended there, and the recorder is handed datagrams there. A
-// command given before a datagram reaches the socket is applied before that
-// datagram is decoded.
+// run(), end(), newest() and acknowledge() may be called; everything else
+// belongs to the loop thread and is reached through run(): the playback is
+// created, driven and ended there, and the recorder is handed datagrams
+// there. A command given before a datagram reaches the socket is applied
+// before that datagram is decoded.
 #ifndef HXNVLOOP_H
 #define HXNVLOOP_H
 
