@@ -13,7 +13,6 @@ clxDemoEngine::clxDemoEngine()
     , feedbackFlow(FeedbackFlow::Running)
     , demo3BoxID(0)
     , demo3SphereID(0)
-    , revision(0)
 {
     hand.setFrame(&frame);
 }
@@ -23,7 +22,6 @@ clxDemoEngine::~clxDemoEngine() = default;
 void clxDemoEngine::step(const hxNVFrame& next)
 {
     frame = next;
-    ++revision;
     if (feedbackFlow == FeedbackFlow::AwaitingFrame)
         feedbackFlow = FeedbackFlow::Running;
     if (demoID == DEMO_VIRTUAL_OBJECT)
@@ -43,14 +41,12 @@ clxDemoPicture clxDemoEngine::getPicture() const
     picture.objectMatrix = objectMatrix;
     picture.objectHeld = objectHeld;
     picture.pickFinger = pickFinger;
-    picture.revision = revision;
     return picture;
 }
 
 void clxDemoEngine::startDemo(int id)
 {
     stopFeedback();
-    ++revision;
     demoID = id;
     if (demoID == DEMO_VIRTUAL_OBJECT || demoID == DEMO_REAL_OBJECT) {
         objectHeld = false;

@@ -18,8 +18,9 @@
 // a touching frame's command leaves as soon as its datagram is decoded.
 //
 // Threads: once moved to the tracking loop's thread, every member is for that
-// thread only; the scene canvas reaches it through hxNorva::runInLoop() and
-// draws from the clxDemoPicture published with each frame. feedback() is
+// thread only; the scene canvas reaches it through hxNorva::runInLoop() (and
+// runStepCommand() for what changes the picture) and draws from the
+// clxDemoPicture published with each frame. feedback() is
 // emitted in that thread.
 class clxDemoEngine : public QObject, public hxNVFrameStep
 {
@@ -116,7 +117,6 @@ private:
     int demo3SphereID;
     // The frame of the last step: commands between two frames read it.
     hxNVFrame frame;
-    quint64 revision;
 };
 
 #endif // CLXDEMOENGINE_H

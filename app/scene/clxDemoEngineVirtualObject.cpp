@@ -26,7 +26,6 @@ void clxDemoEngine::placeDemo2Object()
     const hxVector centre = position + pose * hxVector(0.0, 0.0, hand.isLeft() ? -distance : distance);
     pose.setColumn(3, centre, 1.0);
     objectMatrix = pose;
-    ++revision;
 }
 
 void clxDemoEngine::updateDemo2()

@@ -7,7 +7,6 @@
 #include "hxMatrix.h"
 
 #include <QMetaType>
-#include <QtGlobal>
 
 struct clxDemoPicture
 {
@@ -15,9 +14,6 @@ struct clxDemoPicture
     bool objectHeld = false;
     // The finger that holds the object with the thumb, or -1.
     int pickFinger = -1;
-    // Rises with every change: a picture taken from a command is not
-    // replaced by an older one still on its way with a frame.
-    quint64 revision = 0;
 };
 
 Q_DECLARE_METATYPE(clxDemoPicture)

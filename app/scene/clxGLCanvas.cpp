@@ -118,6 +118,24 @@ void clxGLCanvas::inEngine(const std::function<void()>& command)
         command();
 }
 
+void clxGLCanvas::changePicture(const std::function<void()>& command)
+{
+    if (!norvaServer) {
+        command();
+        picture = engine->getPicture();
+        return;
+    }
+    // Online the new picture comes through updated() with its frame; offline
+    // no frame is drawn and the engine takes none that could run ahead.
+    clxDemoPicture changed;
+    norvaServer->runStepCommand([this, &command, &changed] {
+        command();
+        changed = engine->getPicture();
+    });
+    if (!norvaServer->isConnected())
+        picture = changed;
+}
+
 void clxGLCanvas::setMirrorMatrix(const hxMatrix& matrix)
 {
     mirrorMatrix = matrix;
@@ -201,9 +219,8 @@ void clxGLCanvas::norvaDisconnected()
 
 void clxGLCanvas::norvaUpdated()
 {
-    const clxDemoPicture next = norvaServer->getStepState().value<clxDemoPicture>();
-    if (next.revision >= picture.revision)
-        picture = next;
+    // The picture the engine left with the frame that is drawn beside it.
+    picture = norvaServer->getStepState().value<clxDemoPicture>();
     setSceneChanged();
 }
 
@@ -225,19 +242,13 @@ void clxGLCanvas::resumeFeedback()
 void clxGLCanvas::startDemo(hxDemoID id)
 {
     demoID = id;
-    inEngine([this, id] {
-        engine->startDemo(id);
-        picture = engine->getPicture();
-    });
+    changePicture([this, id] { engine->startDemo(id); });
     updateGL();
 }
 
 void clxGLCanvas::placeDemo2Object()
 {
-    inEngine([this] {
-        engine->placeDemo2Object();
-        picture = engine->getPicture();
-    });
+    changePicture([this] { engine->placeDemo2Object(); });
     setSceneChanged();
 }
 

@@ -113,6 +113,10 @@ private:
     void drawObject(hxCoordinateSystem& cs, hxBox* box, hxSphere* sphere, int shape);
     // Runs a command in the demo engine's thread.
     void inEngine(const std::function<void()>& command);
+    // Runs a command that moves or resets the demo's object in the engine's
+    // thread and takes the picture it leaves, published with the frame the
+    // engine last took.
+    void changePicture(const std::function<void()>& command);
     // The scene is repainted, at most once per screen refresh.
     void setSceneChanged();
     void repaintScene();

@@ -10,7 +10,6 @@
 #include <QTimer>
 
 #include <chrono>
-#include <future>
 
 namespace {
 
@@ -20,7 +19,8 @@ constexpr int silenceMs = 1000;
 } // namespace
 
 hxNVLoop::hxNVLoop()
-    : m_newest(std::make_shared<hxNVSnapshot>())
+    : m_ending(false)
+    , m_newest(std::make_shared<hxNVSnapshot>())
     , m_noticePending(false)
     , m_handle(nullptr)
     , m_notifier(nullptr)
@@ -37,45 +37,75 @@ hxNVLoop::hxNVLoop()
 
 hxNVLoop::~hxNVLoop() = default;
 
-void hxNVLoop::run(const std::function<void()>& command)
+bool hxNVLoop::run(const std::function<void()>& command)
 {
-    // After the loop thread has ended nothing else runs there.
-    if (QThread::currentThread() == thread() || !thread()->isRunning()) {
+    if (QThread::currentThread() == thread()) {
         command();
-        return;
+        return true;
     }
-    std::promise<void> done;
-    std::future<void> finished = done.get_future();
-    enqueue([&] {
-        command();
-        done.set_value();
-    });
-    finished.wait();
+    Command queued{command, std::promise<bool>()};
+    std::future<bool> done = queued.done.get_future();
+    if (!enqueue(&queued))
+        return false;
+    return done.get();
 }
 
-void hxNVLoop::enqueue(std::function<void()> command)
+bool hxNVLoop::enqueue(Command* command)
 {
     bool idle;
     {
         std::lock_guard<std::mutex> lock(m_commandMutex);
+        if (m_ending)
+            return false;
         idle = m_commands.empty();
-        m_commands.push_back(std::move(command));
+        m_commands.push_back(command);
     }
     // One wake-up per batch: runCommands() takes every command queued until
     // it runs.
     if (idle)
         QMetaObject::invokeMethod(this, "runCommands", Qt::QueuedConnection);
+    return true;
 }
 
 void hxNVLoop::runCommands()
 {
-    std::deque<std::function<void()> > commands;
+    std::deque<Command*> commands;
     {
         std::lock_guard<std::mutex> lock(m_commandMutex);
         commands.swap(m_commands);
     }
-    for (const auto& command : commands)
-        command();
+    for (Command* command : commands) {
+        command->run();
+        command->done.set_value(true);
+    }
+}
+
+void hxNVLoop::end()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_commandMutex);
+        m_ending = true;
+    }
+    // Posted after the wake-ups of every command queued so far: those run
+    // before the event loop stops.
+    QMetaObject::invokeMethod(this, [this] {
+        runCommands();
+        thread()->quit();
+    }, Qt::QueuedConnection);
+    thread()->wait();
+    // A thread that had ended on its own ran none of them.
+    refuseCommands();
+}
+
+void hxNVLoop::refuseCommands()
+{
+    std::deque<Command*> commands;
+    {
+        std::lock_guard<std::mutex> lock(m_commandMutex);
+        commands.swap(m_commands);
+    }
+    for (Command* command : commands)
+        command->done.set_value(false);
 }
 
 std::shared_ptr<const hxNVSnapshot> hxNVLoop::newest() const

@@ -10,16 +10,22 @@
 // records, every datagram read from the socket goes to it, stamped with its
 // arrival, before any is decoded.
 //
+// Each wake-up by the socket reads at most one batch of datagrams (the
+// library's bound) and steps the newest; what is left keeps the socket
+// readable for the next wake-up, so that commands, publishing and the
+// silence timer have their turn between two batches however fast datagrams
+// arrive.
+//
 // A second without any datagram clears the frame, as a first poll would give
 // up on such a server. Paused, the loop reads nothing: what arrives waits in
 // the socket or is dropped, and the last snapshot stays.
 //
 // Threads: the object lives in the loop thread. From any other thread only
-// run(), newest() and acknowledge() may be called; everything else belongs
-// to the loop thread and is reached through run(): the playback is created,
-// driven and ended there, and the recorder is handed datagrams there. A
-// command given before a datagram reaches the socket is applied before that
-// datagram is decoded.
+// run(), end(), newest() and acknowledge() may be called; everything else
+// belongs to the loop thread and is reached through run(): the playback is
+// created, driven and ended there, and the recorder is handed datagrams
+// there. A command given before a datagram reaches the socket is applied
+// before that datagram is decoded.
 #ifndef HXNVLOOP_H
 #define HXNVLOOP_H
 
@@ -35,6 +41,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -52,10 +59,16 @@ public:
     hxNVLoop();
     ~hxNVLoop() override;
 
-    // Runs the command in the loop thread between two frames and returns;
-    // in the loop thread itself the command runs at once. No lock is held
-    // while the command runs.
-    void run(const std::function<void()>& command);
+    // Runs the command in the loop thread between two frames and returns
+    // true once it ran; in the loop thread itself the command runs at once.
+    // No lock is held while the command runs. Once end() was called the
+    // command is refused: it does not run anywhere and run() returns false at
+    // once, so that no caller waits for a thread that is gone.
+    bool run(const std::function<void()>& command);
+    // Ends the loop thread's event loop and returns when the thread has
+    // ended. Every command queued until now runs before, every later one is
+    // refused. Not from the loop thread.
+    void end();
     // The newest published snapshot; never null.
     std::shared_ptr<const hxNVSnapshot> newest() const;
     // Re-arms published() after a notice was taken.
@@ -82,6 +95,10 @@ public:
     // The step every frame runs, or none; the caller keeps it alive until it
     // is replaced.
     void setStep(hxNVFrameStep* step);
+    // Publishes the current frame again with the step's state as it is now:
+    // after a command changed that state, its picture still goes with the
+    // frame it belongs to.
+    void publish();
 
 signals:
     // A snapshot was published; not emitted again until acknowledge(), so
@@ -92,18 +109,28 @@ private slots:
     void runCommands();
 
 private:
-    void enqueue(std::function<void()> command);
+    // A command waiting to run and the promise its caller waits on: true
+    // once it ran, false when it was refused.
+    struct Command
+    {
+        std::function<void()> run;
+        std::promise<bool> done;
+    };
+
+    bool enqueue(Command* command);
+    void refuseCommands();
     void readSocket();
     void startSilenceTimer();
     void playDatagram(const QByteArray& data);
     void clearSilentFrame();
     static void record(void* loop, const char* data, std::size_t length);
     void stepAndPublish();
-    void publish();
 
-    // Commands given from other threads, run in order by runCommands().
+    // Commands given from other threads, run in order by runCommands(); none
+    // is taken once m_ending is set.
     std::mutex m_commandMutex;
-    std::deque<std::function<void()> > m_commands;
+    std::deque<Command*> m_commands;
+    bool m_ending;
     mutable std::mutex m_snapshotMutex;
     std::shared_ptr<const hxNVSnapshot> m_newest;
     std::atomic<bool> m_noticePending;

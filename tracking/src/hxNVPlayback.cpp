@@ -128,6 +128,7 @@ void hxNVPlayback::play(int index)
 {
     m_state.index = index;
     m_state.timeUs = m_datagrams->at(index).timeUs;
+    m_playedNowUs = nowUs();
     // The last datagram ends a run that does not loop: the state published
     // with it already says so.
     if (index == m_state.count - 1 && !m_state.looping)
@@ -161,8 +162,10 @@ void hxNVPlayback::schedule()
             const qint64 gapUs = m_state.count > 1 ? m_state.durationUs / (m_state.count - 1) : 0;
             at = dueUs(m_state.index) + qint64(double(gapUs) / m_state.speed);
         }
-        // A zero time would disarm the timer; a time gone by fires at once.
-        at = std::max<qint64>(at, 1);
+        // A time gone by fires at once, but never sooner than the spacing
+        // after the datagram before (which also keeps the time above zero,
+        // which would disarm the timer).
+        at = std::max(at, m_playedNowUs + minSpacingUs);
         due.it_value.tv_sec = time_t(at / 1000000);
         due.it_value.tv_nsec = long(at % 1000000) * 1000;
     }

@@ -3,7 +3,10 @@
 // the run plus its recorded time over the speed, measured on the monotonic
 // clock, so that late wake-ups never add up. A timer file descriptor watched
 // by a socket notifier wakes the loop at each due time with microsecond
-// precision, as the data socket would.
+// precision, as the data socket would. Running, two datagrams are never
+// played closer than minSpacingUs apart: datagrams recorded at one time, or
+// a single one looped, play at a bounded rate instead of as fast as the loop
+// turns.
 //
 // Threads: lives in the tracking loop's thread and is used there only.
 #ifndef HXNVPLAYBACK_H
@@ -26,6 +29,7 @@ class hxNVPlayback : public QObject
 public:
     static constexpr double minSpeed = 0.25;
     static constexpr double maxSpeed = 4.0;
+    static constexpr qint64 minSpacingUs = 1000;
 
     explicit hxNVPlayback(QObject* parent = nullptr);
     ~hxNVPlayback() override;
@@ -69,6 +73,8 @@ private:
     hxNVPlaybackState m_state;
     qint64 m_anchorNowUs = 0;
     qint64 m_anchorTimeUs = 0;
+    // When the last datagram was played, on the monotonic clock.
+    qint64 m_playedNowUs = 0;
     int m_timerFd = -1;
     QSocketNotifier* m_notifier = nullptr;
 };

@@ -90,8 +90,7 @@ void hxNorva::endLoopThread()
 {
     if (!m_instance)
         return;
-    m_instance->m_loopThread->quit();
-    m_instance->m_loopThread->wait();
+    m_instance->m_loop->end();
 }
 
 bool hxNorva::isConnected() const
@@ -142,6 +141,15 @@ qint64 hxNorva::loopThreadNativeId() const
 void hxNorva::runInLoop(const std::function<void()>& command)
 {
     m_loop->run(command);
+}
+
+void hxNorva::runStepCommand(const std::function<void()>& command)
+{
+    runInLoop([this, &command] {
+        command();
+        m_loop->publish();
+    });
+    refresh();
 }
 
 void hxNorva::setFrameStep(hxNVFrameStep* step)
@@ -241,12 +249,15 @@ void hxNorva::setConnected()
     // The worker is done with the handle once it has told its result.
     m_thread->wait();
     const hxNVFrame first = m_thread->takeFrame();
-    m_view.frame = first;
+    // The loop runs before anyone hears of it: a handler of connected() may
+    // go offline again, which stops the loop and closes the handle.
+    m_loop->run([this, &first] { m_loop->start(m_handle, first); });
+    takeSnapshot();
     m_connected = true;
     emit connected();
-    m_loop->run([this, &first] { m_loop->start(m_handle, first); });
-    // The first frame took the facade online: it is no update of its own.
-    takeSnapshot();
+    // The first frame is announced like every later one.
+    if (m_connected)
+        emit updated();
 }
 
 bool hxNorva::startRecording(const QString& path, QString* error)
@@ -296,10 +307,11 @@ bool hxNorva::startPlayback(const QString& path, QString* error, QString* note)
     // Another recording playing ends as a server going offline would.
     disconnect();
     announceTactileFeedback();
+    m_loop->run([this, &datagrams] { m_loop->startPlayback(std::move(datagrams)); });
     m_playingBack = true;
     m_connected = true;
+    // As when going online, a handler may end the playback again.
     emit connected();
-    m_loop->run([this, &datagrams] { m_loop->startPlayback(std::move(datagrams)); });
     refresh();
     return true;
 }

@@ -101,8 +101,14 @@ public:
     qint64 loopThreadNativeId() const;
     // Runs the command in the tracking loop's thread between two frames and
     // returns when it has run; in the loop thread it runs at once. What the
-    // command changes is published with the next frame.
+    // command changes is published with the next frame. Once the loop thread
+    // has ended (the application is closing) the command does not run.
     void runInLoop(const std::function<void()>& command);
+    // Runs a command that changes the frame step's state, then publishes
+    // that state with the frame the step last took and takes it at once:
+    // online, updated() has announced the pair when this returns, so the
+    // change shows without waiting for a frame and never beside another one.
+    void runStepCommand(const std::function<void()>& command);
     // The step each frame runs in the loop thread; null for none. The step
     // must stay alive until it is replaced.
     void setFrameStep(hxNVFrameStep* step);

@@ -514,18 +514,27 @@ int waitFor(int fd, short events, Clock::time_point deadline)
     }
 }
 
+// At most this many datagrams are read in one receive. A default socket
+// receive buffer (about 200 KiB) holds roughly this many small datagrams, so
+// a caller that keeps up sees the newest one; a flood that fills the buffer
+// faster than it is read can no longer hold the caller in one endless
+// drain: it gets the newest of this batch back and the rest waits, still
+// signalled as readable, for its next call.
+constexpr int maxDatagramsPerReceive = 256;
+
 // Receives the newest datagram waiting into the handle's buffer, after
-// waiting up to the time-out for the first. Returns its length, or -1 with
-// the last error set.
+// waiting up to the time-out for the first, reading at most
+// maxDatagramsPerReceive. Returns its length, or -1 with the last error set.
 long receiveNewest(norvalib_handle* h)
 {
     const Clock::time_point deadline = deadlineAfter(h->timeoutUs);
     const std::size_t request = std::size_t(h->bufferSize - 1);
     long length = -1;
-    for (;;) {
+    for (int taken = 0; taken < maxDatagramsPerReceive;) {
         const ssize_t received = recv(h->fd, h->buffer, request, MSG_DONTWAIT);
         if (received >= 0) {
             length = received;
+            ++taken;
             ++h->datagrams;
             if (h->tap)
                 h->tap(h->tapContext, h->buffer, std::size_t(received));
@@ -546,6 +555,7 @@ long receiveNewest(norvalib_handle* h)
             return -1;
         }
     }
+    return length;
 }
 
 // Dotted decimal IPv4 text to a host-order address; 0 unless it holds four

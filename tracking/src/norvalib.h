@@ -1,6 +1,8 @@
 // Measurement protocol library: receives the tracking server's text datagrams
 // on one UDP socket, decodes the newest one into caller-owned records, and
-// sends text commands to the server's command channel.
+// sends text commands to the server's command channel. One receive reads at
+// most a socket buffer's worth of waiting datagrams (256) and decodes the
+// newest of them; more waiting keep the socket readable for the next one.
 //
 // Plain functions over an opaque handle, no Qt. A handle must be used by one
 // thread at a time.

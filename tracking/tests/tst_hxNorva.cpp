@@ -17,8 +17,14 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <memory>
+#include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +134,7 @@ private slots:
     void emitsUpdatedOncePerReceivedFrame();
     void decodesOnlyTheNewestWaitingDatagram();
     void goesOffline();
+    void goingOfflineWhenAnnouncedIsClean();
     void failedFirstPollShowsMessageAndStaysOffline_data();
     void failedFirstPollShowsMessageAndStaysOffline();
     void takenPortShowsInitErrorWithoutWorker();
@@ -137,6 +144,7 @@ private slots:
     void goingOfflineWhileConnectingIsQuiet();
     void failedPollWhileOnlineClearsRecordsOnly();
     void pauseStopsUpdatesUntilResume();
+    void commandsRunDuringAFlood();
     void silenceClearsRecordsAfterOneSecond();
     void closingConnectionDialogEmitsTactileSettings_data();
     void closingConnectionDialogEmitsTactileSettings();
@@ -190,8 +198,16 @@ void tst_hxNorva::goesOnlineOnFirstDatagram()
     QSignalSpy connectedSpy(norva(), &hxNorva::connected);
     QSignalSpy tfbSpy(norva(), &hxNorva::tfb_enable);
     hxMessageBoxCatcher catcher;
+    // The first frame is announced like every later one, after connected().
+    QStringList announced;
+    QObject receiver;
+    connect(norva(), &hxNorva::connected, &receiver, [&] { announced << QStringLiteral("connected"); });
+    connect(norva(), &hxNorva::updated, &receiver, [&] {
+        announced << QStringLiteral("updated %1").arg(norva()->isHandVisible(2));
+    });
 
     QVERIFY(m_server->goOnline(handsFrame(1, {2})));
+    QCOMPARE(announced, QStringList({QStringLiteral("connected"), QStringLiteral("updated 1")}));
     QCOMPARE(connectedSpy.count(), 1);
     QCOMPARE(tfbSpy.count(), 1);
     QCOMPARE(tfbSpy.at(0).at(0).toBool(), false);
@@ -251,6 +267,27 @@ void tst_hxNorva::goesOffline()
     QCoreApplication::processEvents();
     QCOMPARE(catcher.count(), 0);
     QCOMPARE(updatedSpy.count(), 0);
+}
+
+// A handler of connected() may take the facade offline again at once (a
+// message box whose event loop delivers a close): the loop was started
+// before and is stopped cleanly.
+void tst_hxNorva::goingOfflineWhenAnnouncedIsClean()
+{
+    QSignalSpy disconnectedSpy(norva(), &hxNorva::disconnected);
+    QSignalSpy updatedSpy(norva(), &hxNorva::updated);
+    hxMessageBoxCatcher catcher;
+    QObject receiver;
+    connect(norva(), &hxNorva::connected, &receiver, [this] { norva()->disconnect(); });
+
+    m_server->acceptConnectionDialog();
+    QVERIFY(m_server->send(handsFrame(1, {1})));
+    QTRY_COMPARE_WITH_TIMEOUT(disconnectedSpy.count(), 1, 3000);
+    QVERIFY(!norva()->isConnected());
+    QVERIFY(portIsFree(m_server->dataPort()));
+    QTest::qWait(50);
+    QCOMPARE(updatedSpy.count(), 0);
+    QCOMPARE(catcher.count(), 0);
 }
 
 void tst_hxNorva::failedFirstPollShowsMessageAndStaysOffline_data()
@@ -422,6 +459,57 @@ void tst_hxNorva::pauseStopsUpdatesUntilResume()
     QVERIFY(updatedSpy.wait(2000));
     QCOMPARE(updatedSpy.count(), 1);
     QVERIFY(norva()->isHandVisible(2));
+}
+
+// A flood of datagrams faster than they are read holds the loop only for a
+// bounded round: a command given meanwhile runs within a frame or two.
+void tst_hxNorva::commandsRunDuringAFlood()
+{
+    QVERIFY(m_server->goOnline());
+    const quint16 port = m_server->dataPort();
+    std::atomic<bool> stop(false);
+    // Bounded in time and count, to 127.0.0.1 only.
+    // Batches of datagrams per system call outpace a reader that takes one
+    // per call.
+    std::thread flood([port, &stop] {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(port);
+        QByteArray datagram = handsFrame(7, {7});
+        constexpr int batch = 64;
+        iovec parts[batch];
+        mmsghdr messages[batch] = {};
+        for (int i = 0; i < batch; ++i) {
+            parts[i] = {datagram.data(), std::size_t(datagram.size())};
+            messages[i].msg_hdr.msg_name = &to;
+            messages[i].msg_hdr.msg_namelen = sizeof to;
+            messages[i].msg_hdr.msg_iov = &parts[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        for (int round = 0; round < 100000 && clock.elapsed() < 3000 && !stop; ++round)
+            sendmmsg(fd, messages, batch, 0);
+        close(fd);
+    });
+    QThread::msleep(200);
+
+    QVector<qint64> waits;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        norva()->pauseUpdate();
+        norva()->resumeUpdate();
+        waits.append(clock.elapsed());
+        QThread::msleep(50);
+    }
+    stop = true;
+    flood.join();
+    QTest::qWait(100);
+    const qint64 longest = *std::max_element(waits.cbegin(), waits.cend());
+    QVERIFY2(longest < 100, qPrintable(QStringLiteral("pause and resume took %1 ms").arg(longest)));
 }
 
 // The records stay while frames are due, go after a second without any, and

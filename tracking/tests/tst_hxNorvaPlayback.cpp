@@ -15,11 +15,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <mutex>
 
 namespace {
 
-// Notes the frame number of every frame the loop steps, in the loop thread.
+qint64 nowUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Notes the frame number of every frame the loop steps, and when, in the
+// loop thread.
 class FrameLog : public hxNVFrameStep
 {
 public:
@@ -27,22 +35,30 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         frames.append(frame.getNbHand() > 0 ? int(frame.getFrameNumber()) : -1);
+        timesUs.append(nowUs());
     }
     QVariant state() const override { return QVariant(); }
     void reset()
     {
         std::lock_guard<std::mutex> lock(mutex);
         frames.clear();
+        timesUs.clear();
     }
     QVector<int> taken()
     {
         std::lock_guard<std::mutex> lock(mutex);
         return frames;
     }
+    QVector<qint64> takenTimesUs()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return timesUs;
+    }
 
 private:
     std::mutex mutex;
     QVector<int> frames;
+    QVector<qint64> timesUs;
 };
 
 QByteArray frameDatagram(quint32 frame)
@@ -52,7 +68,7 @@ QByteArray frameDatagram(quint32 frame)
     return hxNVTestServer::datagram(frame, {hand});
 }
 
-// Frames 1 to `count`, `intervalUs` apart.
+// Frames 1 to `count`, `intervalUs` apart (all at one time with 0).
 QByteArray recordingOf(int count, qint64 intervalUs)
 {
     QByteArray content = hxRecording::header;
@@ -88,6 +104,13 @@ private slots:
     void playbackControls();
     void loopsBackToTheFirstDatagram();
     void goingOnlineEndsPlayback();
+    void goingOfflineWhenAnnouncedEndsPlayback();
+    void playsAtABoundedRate_data();
+    void playsAtABoundedRate();
+    void speedScalesPlayingTime_data();
+    void speedScalesPlayingTime();
+    void speedChangeMidPlayNeitherBurstsNorStalls_data();
+    void speedChangeMidPlayNeitherBurstsNorStalls();
 
 private:
     QString write(const QString& name, const QByteArray& content);
@@ -107,6 +130,7 @@ void tst_hxNorvaPlayback::init()
 
 void tst_hxNorvaPlayback::cleanup()
 {
+    norva->setPlaybackSpeed(1.0);
     norva->disconnect();
     norva->setFrameStep(nullptr);
     norva->setPlaybackLooping(false);
@@ -322,6 +346,116 @@ void tst_hxNorvaPlayback::goingOnlineEndsPlayback()
     QVERIFY(!norva->startPlayback(write(QStringLiteral("later.rec"), recordingOf(3, 1000)), &error));
     QVERIFY2(error.contains(QStringLiteral("go offline")), qPrintable(error));
     QVERIFY(!norva->isPlayingBack());
+}
+
+// A handler of connected() that goes offline at once ends the playback: no
+// datagram plays after it.
+void tst_hxNorvaPlayback::goingOfflineWhenAnnouncedEndsPlayback()
+{
+    QSignalSpy disconnected(norva, &hxNorva::disconnected);
+    QObject receiver;
+    connect(norva, &hxNorva::connected, &receiver, [this] { norva->disconnect(); });
+    QVERIFY(play(recordingOf(50, 2000)));
+    QCOMPARE(disconnected.count(), 1);
+    QVERIFY(!norva->isConnected());
+    QVERIFY(!norva->isPlayingBack());
+    const int played = log.taken().size();
+    QTest::qWait(150);
+    QCOMPARE(log.taken().size(), played);
+}
+
+void tst_hxNorvaPlayback::playsAtABoundedRate_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("looping");
+    QTest::newRow("one datagram") << 1 << false;
+    QTest::newRow("one datagram, looping") << 1 << true;
+    QTest::newRow("many at one time") << 1000 << false;
+    QTest::newRow("many at one time, looping") << 1000 << true;
+}
+
+// Datagrams recorded at one time, or a single one looped, play no faster
+// than one a millisecond.
+void tst_hxNorvaPlayback::playsAtABoundedRate()
+{
+    QFETCH(int, count);
+    QFETCH(bool, looping);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(play(recordingOf(count, 0)));
+    norva->setPlaybackLooping(looping);
+    norva->setPlaybackRunning(true);
+    QTest::qWait(300);
+    const int played = log.taken().size();
+    const qint64 elapsedMs = clock.elapsed();
+    const double perSecond = played * 1000.0 / double(elapsedMs);
+    QVERIFY2(perSecond <= 1100.0, qPrintable(QStringLiteral("%1 frames in %2 ms").arg(played).arg(elapsedMs)));
+    if (looping || count > 1)
+        QVERIFY2(played >= 50, qPrintable(QStringLiteral("%1 frames in %2 ms").arg(played).arg(elapsedMs)));
+}
+
+void tst_hxNorvaPlayback::speedScalesPlayingTime_data()
+{
+    QTest::addColumn<double>("speed");
+    QTest::newRow("double speed") << 2.0;
+    QTest::newRow("half speed") << 0.5;
+}
+
+// A stretch of 300 ms recorded plays in that time over the speed.
+void tst_hxNorvaPlayback::speedScalesPlayingTime()
+{
+    QFETCH(double, speed);
+    const int count = 31;
+    const qint64 intervalUs = 10000;
+    QVERIFY(play(recordingOf(count, intervalUs)));
+    norva->setPlaybackRunning(false);
+    norva->seekPlayback(0);
+    norva->setPlaybackSpeed(speed);
+    log.reset();
+    norva->setPlaybackRunning(true);
+    QTRY_COMPARE_WITH_TIMEOUT(log.taken().size(), count - 1, 3000);
+    const QVector<qint64> times = log.takenTimesUs();
+    // From the second datagram to the last.
+    const double expectedUs = double((count - 2) * intervalUs) / speed;
+    const double playedUs = double(times.last() - times.first());
+    QVERIFY2(playedUs >= 0.9 * expectedUs && playedUs <= 1.15 * expectedUs + 20000.0,
+             qPrintable(QStringLiteral("played in %1 us, expected %2 us").arg(playedUs).arg(expectedUs)));
+}
+
+void tst_hxNorvaPlayback::speedChangeMidPlayNeitherBurstsNorStalls_data()
+{
+    QTest::addColumn<double>("speed");
+    QTest::newRow("to four times") << 4.0;
+    QTest::newRow("to a quarter") << 0.25;
+}
+
+// Changing the speed while playing goes on from where the playback stands,
+// at the new pace: the datagrams due at the old speed do not all come at
+// once, nor does the next one wait as if it had played at the new speed
+// from the start.
+void tst_hxNorvaPlayback::speedChangeMidPlayNeitherBurstsNorStalls()
+{
+    QFETCH(double, speed);
+    const qint64 intervalUs = 10000;
+    QVERIFY(play(recordingOf(100, intervalUs)));
+    QTRY_VERIFY_WITH_TIMEOUT(log.taken().size() >= 20, 3000);
+    const qint64 changedUs = nowUs();
+    norva->setPlaybackSpeed(speed);
+    QTest::qWait(250);
+    const QVector<qint64> times = log.takenTimesUs();
+
+    const double gapUs = double(intervalUs) / speed;
+    QVector<qint64> after;
+    for (qint64 time : times) {
+        if (time > changedUs)
+            after.append(time - changedUs);
+    }
+    QVERIFY2(!after.isEmpty() && double(after.first()) <= gapUs + 40000.0,
+             qPrintable(QStringLiteral("next frame %1 us after the change").arg(after.value(0, -1))));
+    const qint64 windowUs = 50000;
+    const auto inWindow = std::count_if(after.cbegin(), after.cend(), [](qint64 time) { return time <= windowUs; });
+    QVERIFY2(double(inWindow) <= double(windowUs) / gapUs + 5.0,
+             qPrintable(QStringLiteral("%1 frames in the first %2 us").arg(inWindow).arg(windowUs)));
 }
 
 QTEST_MAIN(tst_hxNorvaPlayback)

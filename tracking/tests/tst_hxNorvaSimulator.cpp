@@ -68,9 +68,10 @@ void tst_hxNorvaSimulator::updatesOncePerReceivedFrame()
     QVERIFY(connectedSpy.wait(3000));
     QTRY_VERIFY_WITH_TIMEOUT(simulator.state() == QProcess::NotRunning, 5000);
     QCOMPARE(simulator.exitCode(), 0);
-    // The first frame took the facade online; each later one is one update.
-    QTRY_COMPARE_WITH_TIMEOUT(updatedSpy.count(), frames - 1, 3000);
-    QCOMPARE(framesWithTwoHands, frames - 1);
+    // The first frame, which took the facade online, is one update like
+    // each later one.
+    QTRY_COMPARE_WITH_TIMEOUT(updatedSpy.count(), frames, 3000);
+    QCOMPARE(framesWithTwoHands, frames);
     QCOMPARE(catcher.count(), 0);
     server.goOffline();
 }

@@ -221,6 +221,7 @@ private slots:
     void receivesDatagram();
     void timesOut();
     void decodesOnlyTheNewest();
+    void readsABoundedBatchPerReceive();
     void datagramSize_data();
     void datagramSize();
     void reportsParseError();
@@ -696,6 +697,37 @@ void tst_norvalib::decodesOnlyTheNewest()
     QCOMPARE(f.frame, 3u);
     QCOMPARE(f.receive(receiver.handle()), 0);
     QCOMPARE(norvalib_timeout(receiver.handle()), 1);
+}
+
+// However many datagrams wait, one receive reads a bounded batch and
+// decodes the newest of it; the rest stay for the next receive, so that a
+// caller's event loop gets its turn between two batches.
+void tst_norvalib::readsABoundedBatchPerReceive()
+{
+    Receiver receiver(0);
+    QVERIFY(receiver.handle());
+    // Room for more datagrams than one batch.
+    const int room = 1 << 20;
+    QVERIFY(setsockopt(norvalib_socket(receiver.handle()), SOL_SOCKET, SO_RCVBUF, &room, sizeof room) == 0);
+    LoopbackSocket server;
+    const uint32_t sent = 600;
+    for (uint32_t frame = 1; frame <= sent; ++frame)
+        QVERIFY(server.sendTo(receiver.port(), "fr " + QByteArray::number(frame) + "\n"));
+    letDatagramsArrive();
+
+    Frame f;
+    uint64_t counted = 0;
+    int receives = 0;
+    while (f.receive(receiver.handle()) == 1) {
+        const uint64_t total = norvalib_datagram_count(receiver.handle());
+        QVERIFY2(total - counted <= 256, qPrintable(QStringLiteral("%1 datagrams in one receive").arg(total - counted)));
+        QCOMPARE(uint64_t(f.frame), total);
+        counted = total;
+        ++receives;
+    }
+    QCOMPARE(norvalib_timeout(receiver.handle()), 1);
+    QVERIFY2(counted > 256, qPrintable(QStringLiteral("only %1 datagrams arrived").arg(counted)));
+    QVERIFY(receives >= 2);
 }
 
 void tst_norvalib::datagramSize_data()

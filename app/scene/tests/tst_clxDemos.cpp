@@ -128,6 +128,7 @@ private slots:
     void resumedFeedbackStartsWithTheNextFrame();
     void objectIsPlacedAgainstThePalm_data();
     void objectIsPlacedAgainstThePalm();
+    void placedObjectGoesWithTheFrameDrawn();
     void lateGrabLeavesTheObject_data();
     void lateGrabLeavesTheObject();
     void gripGraspsCarriesAndReleases();
@@ -381,6 +382,33 @@ void clxDemosTest::objectIsPlacedAgainstThePalm()
 
     QVERIFY(near(canvas->getObjectMatrix(), handPose * pose(hxMatrix::getIdentityMatrix(), hxVector(0.0, 0.0, along))));
     QVERIFY(!canvas->isObjectHeld());
+}
+
+// The loop has stepped a newer frame than the one the canvas holds when the
+// object is placed: the canvas shows the placed object with the frame it was
+// placed against, never against one hand beside another.
+void clxDemosTest::placedObjectGoesWithTheFrameDrawn()
+{
+    const hxMatrix shown = pose(hxMatrix::getIdentityMatrix(), hxVector(100.0, -50.0, 20.0));
+    const hxMatrix stepped = pose(hxMatrix().rotationZ(90.0), hxVector(-200.0, 150.0, 60.0));
+    const hxMatrix palmToObject = pose(hxMatrix::getIdentityMatrix(), hxVector(0.0, 0.0, 38.0));
+    canvas->startDemo(DEMO_VIRTUAL_OBJECT);
+    show({handAt(shown)});
+
+    // The loop takes the newer frame; no event reaches this thread meanwhile.
+    QVERIFY(server->send(hxNVTestServer::datagram(++frame, {handAt(stepped)})));
+    server->norva()->resumeUpdate();
+    QThread::msleep(100);
+    server->norva()->pauseUpdate();
+    canvas->placeDemo2Object();
+
+    hxVector position;
+    hxMatrix drawnHand;
+    server->norva()->getHandPosition(handID, position);
+    server->norva()->getHandOrientation(handID, drawnHand);
+    drawnHand.setColumn(3, position, 1.0);
+    QVERIFY(near(canvas->getObjectMatrix(), drawnHand * palmToObject));
+    QVERIFY(near(drawnHand, stepped));
 }
 
 // A grab delay that runs out too late finds nothing to do.
