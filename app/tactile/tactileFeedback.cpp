@@ -88,17 +88,24 @@ void tactileFeedback::initTFBConnection()
         // A resolver may take seconds to answer: the look-up runs outside the
         // GUI thread, and the channel opens with its answer.
         lookingUp = true;
-        const quint64 number = ++lookupNumber;
-        QHostInfo::lookupHost(controllerIp, this, [this, number](const QHostInfo& info) {
-            if (lookingUp && number == lookupNumber)
-                addressLookedUp(info);
-        });
+        lookUp(controllerIp, ++lookupNumber);
         break;
     }
     case NoAddress:
         failToOpen();
         break;
     }
+}
+
+void tactileFeedback::lookUp(const QString& name, quint64 number)
+{
+    QHostInfo::lookupHost(name, this, [this, number](const QHostInfo& info) { lookedUp(number, info); });
+}
+
+void tactileFeedback::lookedUp(quint64 number, const QHostInfo& info)
+{
+    if (lookingUp && number == lookupNumber)
+        addressLookedUp(info);
 }
 
 void tactileFeedback::addressLookedUp(const QHostInfo& info)

@@ -70,6 +70,12 @@ public slots:
     // The failure announced last has been shown and answered.
     void failureAnswered();
 
+protected:
+    // Starts the look-up of a host name; its answer goes to lookedUp() with
+    // the same number, in this object's thread. Tests answer it themselves.
+    virtual void lookUp(const QString& name, quint64 number);
+    void lookedUp(quint64 number, const QHostInfo& info);
+
 private:
     QByteArray command(const QVector<QPair<QPair<unsigned long, int>, double> >& fbVector) const;
     void addressLookedUp(const QHostInfo& info);
