@@ -141,17 +141,35 @@ void tactileFeedback::openTo(uint32_t address)
 void tactileFeedback::failToOpen()
 {
     // Never send to address 0, nor go on sending to the address given
-    // before: that controller gets only the zeros of the channel's end.
+    // before: that controller gets only the zeros that waited for the
+    // look-up and those of the channel's end.
     if (init)
         endTFBConnection();
-    releaseHeld(false);
+    else
+        cancelLookup();
     announceFailure(QStringLiteral("UDP Error"), QStringLiteral("cannot initialize "), false);
 }
 
 void tactileFeedback::cancelLookup()
 {
     lookingUp = false;
+    if (init)
+        sendHeldZeros();
     releaseHeld(false);
+}
+
+void tactileFeedback::sendHeldZeros()
+{
+    QVector<QPair<QPair<unsigned long, int>, double> > zeros;
+    for (auto finger = held.begin(); finger != held.end();) {
+        if (finger.value() == 0.0) {
+            zeros.append(qMakePair(finger.key(), 0.0));
+            finger = held.erase(finger);
+        } else {
+            ++finger;
+        }
+    }
+    receiveFeedback(zeros);
 }
 
 void tactileFeedback::releaseHeld(bool send)
@@ -212,8 +230,10 @@ void tactileFeedback::receiveFeedback(QVector<QPair<QPair<unsigned long, int>, d
     if (sent)
         ++sentCount;
     emit feedbackHandled(fbVector, strength, sent);
-    if (!sent)
-        announceFailure(QStringLiteral("UDP send Error"), QStringLiteral("cannot send "), true);
+    if (sent)
+        return;
+    emit sendFailed(fbVector);
+    announceFailure(QStringLiteral("UDP send Error"), QStringLiteral("cannot send "), true);
 }
 
 void tactileFeedback::announceFailure(const QString& title, const QString& text, bool critical)

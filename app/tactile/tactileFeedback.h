@@ -58,6 +58,10 @@ signals:
     // global strength it went out with, and whether the command was sent
     // (false while the channel is closed or when the send failed).
     void feedbackHandled(QVector<QPair<QPair<unsigned long, int>, double> > fbVector, double strength, bool sent);
+    // The fingers of a command that the open channel failed to send: the
+    // controller was not told them, and whoever keeps what it was told must
+    // tell them again.
+    void sendFailed(QVector<QPair<QPair<unsigned long, int>, double> > fbVector);
     // The channel could not be opened or closed, or a command not sent: a
     // box with this title and text, critical or for information.
     void failure(QString title, QString text, bool critical);
@@ -84,6 +88,9 @@ private:
     void cancelLookup();
     // Sends what waited for the look-up, or announces it as not sent.
     void releaseHeld(bool send);
+    // The zeros that waited for the look-up go to the controller still in
+    // use; the other strengths keep waiting.
+    void sendHeldZeros();
     void announceFailure(const QString& title, const QString& text, bool critical);
 
     sk_socket* socketNode = nullptr;
@@ -96,6 +103,8 @@ private:
     uint32_t controllerAddress = 0;
     // While controllerIp is being looked up, commands wait for its address:
     // the newest strength of each finger (hand ID, finger index) is held.
+    // The channel stays open to the address before until the answer comes,
+    // so that a zero held meanwhile can still reach that controller.
     // Each look-up gets a number; an answer to an earlier one is ignored.
     bool lookingUp = false;
     quint64 lookupNumber = 0;
