@@ -2,7 +2,9 @@
 // vector of the scene canvas into one "tfb" command datagram and sends it over
 // UDP, together with the global strength chosen in the side panel. A
 // controller given by host name is looked up outside the GUI thread; dotted
-// addresses need no look-up.
+// addresses need no look-up. Until the look-up answers, the controller in use
+// before keeps its address, so that the zeros that stop its actuators still
+// reach it when the look-up fails or the channel closes meanwhile.
 //
 // Threads: the sender lives in the thread that sends, in the viewer the
 // tracking loop's, so that a command leaves within the wake-up that decoded
