@@ -408,7 +408,7 @@ void tst_clxContact::feedback_data()
 
     // What did not reach the controller is told again by the next tick,
     // whatever it brings, and counts as told only once it was sent.
-    QTest::newRow("zero not sent, told with the next hand")
+    QTest::newRow("zero not sent, told with the next tick")
         << QVector<Tick>{seen(3, {0, 0.4f, 0, 0, 0}), unsent(seen(3, {0, 0, 0, 0, 0})), seen(3, {0, 0, 0, 0, 0}),
                          seen(3, {0, 0, 0, 0, 0})}
         << QVector<clxFeedbackVector>{told(3, {{1, 0.4f}}), told(3, {{1, 0.0}}), told(3, {{1, 0.0}}), {}};
