@@ -21,17 +21,20 @@ clxFeedbackVector clxFeedbackState::update(unsigned long hand, int fingerCount, 
 {
     assert(fingerCount >= 0 && fingerCount <= clxMaxFingers);
     if (hand != handID) {
+        // The hand told last stays until its zeros were sent: one that fails
+        // is told again on the next tick.
         const clxFeedbackVector zeros = stopAll();
-        handID = hand;
         if (!zeros.isEmpty())
             return zeros;
+        handID = hand;
     }
 
     clxFeedbackVector changes;
     for (int finger = 0; finger < clxMaxFingers; ++finger) {
         const float strength = finger < fingerCount ? sanitized(strengths[finger]) : 0.0f;
-        if (std::fabs(strength - lastStrength[finger]) >= epsilon) {
+        if (unknown[finger] || std::fabs(strength - lastStrength[finger]) >= epsilon) {
             lastStrength[finger] = strength;
+            unknown[finger] = false;
             changes.append(qMakePair(qMakePair(handID, finger), double(strength)));
         }
     }
@@ -48,10 +51,20 @@ clxFeedbackVector clxFeedbackState::stopAll()
 {
     clxFeedbackVector zeros;
     for (int finger = 0; finger < clxMaxFingers; ++finger) {
-        if (lastStrength[finger] != 0.0f) {
+        if (lastStrength[finger] != 0.0f || unknown[finger]) {
             zeros.append(qMakePair(qMakePair(handID, finger), 0.0));
             lastStrength[finger] = 0.0f;
+            unknown[finger] = false;
         }
     }
     return zeros;
+}
+
+void clxFeedbackState::notSent(const clxFeedbackVector& vector)
+{
+    for (const auto& element : vector) {
+        const int finger = element.first.second;
+        if (element.first.first == handID && finger >= 0 && finger < clxMaxFingers)
+            unknown[finger] = true;
+    }
 }

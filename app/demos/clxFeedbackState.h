@@ -15,6 +15,8 @@ using clxFeedbackVector = QVector<QPair<QPair<unsigned long, int>, double> >;
 // was told a non-zero strength is told 0 once before it falls silent,
 // whether it left the object, dropped out of the hand, belongs to a hand
 // that is no longer selected, the hand was lost, or the feedback stops.
+// A strength counts as told only once it left: a finger whose command was
+// not sent is told again by the next update or stopAll.
 class clxFeedbackState
 {
 public:
@@ -22,12 +24,15 @@ public:
     // quantized strengths. A strength that is not a number from 0 to 1
     // counts as 0. When the hand differs from the one told last and that one
     // still holds non-zero strengths, this tick only tells its fingers 0;
-    // the new hand starts from 0 on the next tick.
+    // the new hand starts from 0 on the first tick after they were sent.
     clxFeedbackVector update(unsigned long handID, int fingerCount, const float strengths[clxMaxFingers]);
     // A final 0 for each finger still non-zero, in finger order: for a tick
     // without the hand, and whenever the feedback stops (the demo ends or
     // pauses, the tracking or the channel to the controller closes).
     clxFeedbackVector stopAll();
+    // The fingers of a vector this state gave that did not reach the
+    // controller: what it drives them at is unknown until they are told again.
+    void notSent(const clxFeedbackVector& vector);
 
     float getLastStrength(int finger) const;
     unsigned long getHandId() const { return handID; }
@@ -35,6 +40,7 @@ public:
 private:
     unsigned long handID = 0;
     float lastStrength[clxMaxFingers] = {};
+    bool unknown[clxMaxFingers] = {};
 };
 
 #endif // CLXFEEDBACKSTATE_H

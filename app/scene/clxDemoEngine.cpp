@@ -28,6 +28,10 @@ void clxDemoEngine::step(const hxNVFrame& next)
         updateDemo2();
     else if (demoID == DEMO_REAL_OBJECT)
         updateDemo3();
+    // No finger is driven outside the running virtual object demo; a zero
+    // that was not sent is told again with each frame.
+    if (demoID != DEMO_VIRTUAL_OBJECT || feedbackFlow == FeedbackFlow::Paused)
+        stopFeedback();
 }
 
 QVariant clxDemoEngine::state() const
@@ -89,6 +93,11 @@ void clxDemoEngine::resumeFeedback()
     // The frame shown while paused is old: strengths come from the next one.
     if (feedbackFlow == FeedbackFlow::Paused)
         feedbackFlow = FeedbackFlow::AwaitingFrame;
+}
+
+void clxDemoEngine::feedbackNotSent(QVector<QPair<QPair<unsigned long, int>, double> > vector)
+{
+    sentFeedback.notSent(vector);
 }
 
 void clxDemoEngine::setDemo2Tolerance(double tolerance)

@@ -71,6 +71,9 @@ public slots:
     // frame after it.
     void pauseFeedback();
     void resumeFeedback();
+    // The fingers of a feedback vector that did not reach the controller:
+    // the next frame, or the next stop, tells them again.
+    void feedbackNotSent(QVector<QPair<QPair<unsigned long, int>, double> > vector);
 
 private:
     // A demo object: 0 a box, 1 a sphere, anything else none.

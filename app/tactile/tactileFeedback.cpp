@@ -88,17 +88,24 @@ void tactileFeedback::initTFBConnection()
         // A resolver may take seconds to answer: the look-up runs outside the
         // GUI thread, and the channel opens with its answer.
         lookingUp = true;
-        const quint64 number = ++lookupNumber;
-        QHostInfo::lookupHost(controllerIp, this, [this, number](const QHostInfo& info) {
-            if (lookingUp && number == lookupNumber)
-                addressLookedUp(info);
-        });
+        lookUp(controllerIp, ++lookupNumber);
         break;
     }
     case NoAddress:
         failToOpen();
         break;
     }
+}
+
+void tactileFeedback::lookUp(const QString& name, quint64 number)
+{
+    QHostInfo::lookupHost(name, this, [this, number](const QHostInfo& info) { lookedUp(number, info); });
+}
+
+void tactileFeedback::lookedUp(quint64 number, const QHostInfo& info)
+{
+    if (lookingUp && number == lookupNumber)
+        addressLookedUp(info);
 }
 
 void tactileFeedback::addressLookedUp(const QHostInfo& info)
@@ -134,17 +141,35 @@ void tactileFeedback::openTo(uint32_t address)
 void tactileFeedback::failToOpen()
 {
     // Never send to address 0, nor go on sending to the address given
-    // before: that controller gets only the zeros of the channel's end.
+    // before: that controller gets only the zeros that waited for the
+    // look-up and those of the channel's end.
     if (init)
         endTFBConnection();
-    releaseHeld(false);
+    else
+        cancelLookup();
     announceFailure(QStringLiteral("UDP Error"), QStringLiteral("cannot initialize "), false);
 }
 
 void tactileFeedback::cancelLookup()
 {
     lookingUp = false;
+    if (init)
+        sendHeldZeros();
     releaseHeld(false);
+}
+
+void tactileFeedback::sendHeldZeros()
+{
+    QVector<QPair<QPair<unsigned long, int>, double> > zeros;
+    for (auto finger = held.begin(); finger != held.end();) {
+        if (finger.value() == 0.0) {
+            zeros.append(qMakePair(finger.key(), 0.0));
+            finger = held.erase(finger);
+        } else {
+            ++finger;
+        }
+    }
+    receiveFeedback(zeros);
 }
 
 void tactileFeedback::releaseHeld(bool send)
@@ -205,8 +230,10 @@ void tactileFeedback::receiveFeedback(QVector<QPair<QPair<unsigned long, int>, d
     if (sent)
         ++sentCount;
     emit feedbackHandled(fbVector, strength, sent);
-    if (!sent)
-        announceFailure(QStringLiteral("UDP send Error"), QStringLiteral("cannot send "), true);
+    if (sent)
+        return;
+    emit sendFailed(fbVector);
+    announceFailure(QStringLiteral("UDP send Error"), QStringLiteral("cannot send "), true);
 }
 
 void tactileFeedback::announceFailure(const QString& title, const QString& text, bool critical)

@@ -2,7 +2,9 @@
 // vector of the scene canvas into one "tfb" command datagram and sends it over
 // UDP, together with the global strength chosen in the side panel. A
 // controller given by host name is looked up outside the GUI thread; dotted
-// addresses need no look-up.
+// addresses need no look-up. Until the look-up answers, the controller in use
+// before keeps its address, so that the zeros that stop its actuators still
+// reach it when the look-up fails or the channel closes meanwhile.
 //
 // Threads: the sender lives in the thread that sends, in the viewer the
 // tracking loop's, so that a command leaves within the wake-up that decoded
@@ -58,6 +60,10 @@ signals:
     // global strength it went out with, and whether the command was sent
     // (false while the channel is closed or when the send failed).
     void feedbackHandled(QVector<QPair<QPair<unsigned long, int>, double> > fbVector, double strength, bool sent);
+    // The fingers of a command that the open channel failed to send: the
+    // controller was not told them, and whoever keeps what it was told must
+    // tell them again.
+    void sendFailed(QVector<QPair<QPair<unsigned long, int>, double> > fbVector);
     // The channel could not be opened or closed, or a command not sent: a
     // box with this title and text, critical or for information.
     void failure(QString title, QString text, bool critical);
@@ -70,6 +76,12 @@ public slots:
     // The failure announced last has been shown and answered.
     void failureAnswered();
 
+protected:
+    // Starts the look-up of a host name; its answer goes to lookedUp() with
+    // the same number, in this object's thread. Tests answer it themselves.
+    virtual void lookUp(const QString& name, quint64 number);
+    void lookedUp(quint64 number, const QHostInfo& info);
+
 private:
     QByteArray command(const QVector<QPair<QPair<unsigned long, int>, double> >& fbVector) const;
     void addressLookedUp(const QHostInfo& info);
@@ -78,6 +90,9 @@ private:
     void cancelLookup();
     // Sends what waited for the look-up, or announces it as not sent.
     void releaseHeld(bool send);
+    // The zeros that waited for the look-up go to the controller still in
+    // use; the other strengths keep waiting.
+    void sendHeldZeros();
     void announceFailure(const QString& title, const QString& text, bool critical);
 
     sk_socket* socketNode = nullptr;
@@ -90,6 +105,8 @@ private:
     uint32_t controllerAddress = 0;
     // While controllerIp is being looked up, commands wait for its address:
     // the newest strength of each finger (hand ID, finger index) is held.
+    // The channel stays open to the address before until the answer comes,
+    // so that a zero held meanwhile can still reach that controller.
     // Each look-up gets a number; an answer to an earlier one is ignored.
     bool lookingUp = false;
     quint64 lookupNumber = 0;

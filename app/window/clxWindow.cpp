@@ -765,11 +765,13 @@ void clxWindow::connectWidgets()
     });
     connect(tactile, &tactileFeedback::failure, this, &clxWindow::showTactileFailure);
 
-    // No actuator keeps running on a frozen frame or a closing channel; the
-    // demo's own ends and going offline stop them in the canvas.
+    // No actuator keeps running on a frozen frame or a closing channel, nor
+    // for want of a command that failed to go out; the demo's own ends and
+    // going offline stop them in the canvas.
     connect(pauseButton, &QPushButton::clicked, canvas, &clxGLCanvas::pauseFeedback);
     connect(resumeButton, &QPushButton::clicked, canvas, &clxGLCanvas::resumeFeedback);
     connect(tactile, &tactileFeedback::aboutToEnd, canvas->getDemoEngine(), &clxDemoEngine::stopFeedback);
+    connect(tactile, &tactileFeedback::sendFailed, canvas->getDemoEngine(), &clxDemoEngine::feedbackNotSent);
 
     // Live diagnostics, the tactile monitor and the feedback history: they
     // only watch.

@@ -41,13 +41,14 @@ clxTipSpheres hand(const QVector<hxVector>& centres, double radius = 8.0)
 }
 
 // One tick of the feedback step: a visible hand with its strengths, or no
-// hand at all.
+// hand at all; and whether what it told failed to reach the controller.
 struct Tick
 {
     bool visible;
     unsigned long handID;
     int fingerCount;
     QVector<float> strengths;
+    bool notSent = false;
 };
 
 Tick seen(unsigned long handID, const QVector<float>& strengths)
@@ -58,6 +59,12 @@ Tick seen(unsigned long handID, const QVector<float>& strengths)
 Tick lost()
 {
     return Tick{false, 0, 0, {}};
+}
+
+Tick unsent(Tick tick)
+{
+    tick.notSent = true;
+    return tick;
 }
 
 clxFeedbackVector told(unsigned long handID, const QVector<QPair<int, double> >& fingers)
@@ -378,6 +385,9 @@ void tst_clxContact::feedback_data()
         << QVector<Tick>{seen(3, {0, 0.4f, 0, 0.7f, 0}), lost(), lost(), seen(3, {0, 0.4f, 0, 0, 0})}
         << QVector<clxFeedbackVector>{told(3, {{1, 0.4f}, {3, 0.7f}}), told(3, {{1, 0.0}, {3, 0.0}}), {},
                                       told(3, {{1, 0.4f}})};
+    QTest::newRow("hand lost with the last finger driven")
+        << QVector<Tick>{seen(3, {0, 0, 0, 0, 0.6f}), lost(), lost()}
+        << QVector<clxFeedbackVector>{told(3, {{4, 0.6f}}), told(3, {{4, 0.0}}), {}};
     QTest::newRow("hand lost with nothing told")
         << QVector<Tick>{seen(3, {0, 0, 0, 0, 0}), lost()}
         << QVector<clxFeedbackVector>{{}, {}};
@@ -395,6 +405,34 @@ void tst_clxContact::feedback_data()
                          seen(3, {n, i, -i, -1, 1.5f})}
         << QVector<clxFeedbackVector>{{}, told(3, {{0, 0.5f}, {1, 0.5f}, {2, 0.5f}, {3, 0.5f}, {4, 0.5f}}),
                                       told(3, {{0, 0.0}, {1, 0.0}, {2, 0.0}, {3, 0.0}, {4, 0.0}})};
+
+    // What did not reach the controller is told again by the next tick,
+    // whatever it brings, and counts as told only once it was sent.
+    QTest::newRow("zero not sent, told with the next tick")
+        << QVector<Tick>{seen(3, {0, 0.4f, 0, 0, 0}), unsent(seen(3, {0, 0, 0, 0, 0})), seen(3, {0, 0, 0, 0, 0}),
+                         seen(3, {0, 0, 0, 0, 0})}
+        << QVector<clxFeedbackVector>{told(3, {{1, 0.4f}}), told(3, {{1, 0.0}}), told(3, {{1, 0.0}}), {}};
+    QTest::newRow("zero not sent, told with the next stop")
+        << QVector<Tick>{seen(3, {0, 0.4f, 0, 0, 0.6f}), unsent(lost()), lost(), lost()}
+        << QVector<clxFeedbackVector>{told(3, {{1, 0.4f}, {4, 0.6f}}), told(3, {{1, 0.0}, {4, 0.0}}),
+                                      told(3, {{1, 0.0}, {4, 0.0}}), {}};
+    QTest::newRow("zero not sent twice")
+        << QVector<Tick>{seen(3, {0, 0, 0, 0.3f, 0}), unsent(lost()), unsent(seen(3, {0, 0, 0, 0, 0})),
+                         seen(3, {0, 0, 0, 0, 0}), lost()}
+        << QVector<clxFeedbackVector>{told(3, {{3, 0.3f}}), told(3, {{3, 0.0}}), told(3, {{3, 0.0}}),
+                                      told(3, {{3, 0.0}}), {}};
+    QTest::newRow("strength not sent, the hand held still")
+        << QVector<Tick>{unsent(seen(3, {0, 0.4f, 0, 0.3f, 0})), seen(3, {0, 0.4f, 0, 0.3f, 0}),
+                         seen(3, {0, 0.4f, 0, 0.3f, 0})}
+        << QVector<clxFeedbackVector>{told(3, {{1, 0.4f}, {3, 0.3f}}), told(3, {{1, 0.4f}, {3, 0.3f}}), {}};
+    QTest::newRow("strength not sent, then changed")
+        << QVector<Tick>{unsent(seen(3, {0, 0.4f, 0, 0, 0})), seen(3, {0, 0.5f, 0, 0, 0}), lost()}
+        << QVector<clxFeedbackVector>{told(3, {{1, 0.4f}}), told(3, {{1, 0.5f}}), told(3, {{1, 0.0}})};
+    QTest::newRow("zeros of the hand switched from not sent")
+        << QVector<Tick>{seen(3, {0, 0.4f, 0, 0, 0}), unsent(seen(4, {0.2f, 0, 0, 0, 0})),
+                         seen(4, {0.2f, 0, 0, 0, 0}), seen(4, {0.2f, 0, 0, 0, 0})}
+        << QVector<clxFeedbackVector>{told(3, {{1, 0.4f}}), told(3, {{1, 0.0}}), told(3, {{1, 0.0}}),
+                                      told(4, {{0, 0.2f}})};
 }
 
 void tst_clxContact::feedback()
@@ -410,6 +448,8 @@ void tst_clxContact::feedback()
         const clxFeedbackVector vector = tick.visible ? state.update(tick.handID, tick.fingerCount, strengths)
                                                       : state.stopAll();
         QVERIFY2(vector == told[t], ("tick " + QByteArray::number(t)).constData());
+        if (tick.notSent)
+            state.notSent(vector);
     }
 }
 

@@ -3,6 +3,7 @@
 // it, the real object following its tracked body, and the mirror by the
 // picture it paints.
 
+#include "clxDemoEngine.h"
 #include "clxGLCanvas.h"
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
@@ -125,6 +126,8 @@ private slots:
     void demoStartSendsNothing();
     void stoppingTellsEveryDrivenFingerZero_data();
     void stoppingTellsEveryDrivenFingerZero();
+    void zeroNotSentIsToldAgain_data();
+    void zeroNotSentIsToldAgain();
     void resumedFeedbackStartsWithTheNextFrame();
     void objectIsPlacedAgainstThePalm_data();
     void objectIsPlacedAgainstThePalm();
@@ -149,6 +152,12 @@ private:
     // open beside a 50 mm box placed in it.
     hxNVTestServer::Hand placeInOpenHand(const hxMatrix& handPose);
     static void setGrip(hxNVTestServer::Hand& hand, double thumbX, double fingerX, int finger = 1);
+    // A tip centre 30 from the centre of the sphere of radius 25 at the
+    // origin, where the finger's strength is 0.19; each finger's apart.
+    static hxVector inSphere(int finger);
+    // Ends the virtual object's feedback: "stop" the demo, switch to the
+    // "mirror" or the "real" object, "restart" it, "pause" or "stopFeedback".
+    void stop(const QString& how);
 
     std::unique_ptr<hxNVTestServer> server;
     std::unique_ptr<clxGLCanvas> canvas;
@@ -184,6 +193,29 @@ void clxDemosTest::setGrip(hxNVTestServer::Hand& hand, double thumbX, double fin
 {
     hand.fingers[0].tipPosition = hxVector(thumbX, 0.0, 38.0);
     hand.fingers[finger].tipPosition = hxVector(fingerX, 0.0, 38.0);
+}
+
+hxVector clxDemosTest::inSphere(int finger)
+{
+    const hxVector tips[clxMaxFingers] = {hxVector(-30.0, 0.0, 0.0), hxVector(30.0, 0.0, 0.0), hxVector(0.0, 30.0, 0.0),
+                                          hxVector(0.0, -30.0, 0.0), hxVector(0.0, 0.0, 30.0)};
+    return tips[finger];
+}
+
+void clxDemosTest::stop(const QString& how)
+{
+    if (how == "stop")
+        canvas->startDemo(DEMO_NONE);
+    else if (how == "mirror")
+        canvas->startDemo(DEMO_MIRROR);
+    else if (how == "real")
+        canvas->startDemo(DEMO_REAL_OBJECT);
+    else if (how == "restart")
+        canvas->startDemo(DEMO_VIRTUAL_OBJECT);
+    else if (how == "pause")
+        canvas->pauseFeedback();
+    else
+        canvas->stopFeedback();
 }
 
 hxNVTestServer::Hand clxDemosTest::placeInOpenHand(const hxMatrix& handPose)
@@ -277,54 +309,108 @@ void clxDemosTest::stoppingTellsEveryDrivenFingerZero_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("toldAgain");
+    QTest::addColumn<QVector<int> >("fingers");
 
-    QTest::newRow("demo stopped") << "stop" << false;
-    QTest::newRow("switched to the mirror") << "mirror" << false;
-    QTest::newRow("switched to the real object") << "real" << false;
+    const QVector<int> middle{1, 3};
+    QTest::newRow("demo stopped") << "stop" << false << middle;
+    QTest::newRow("switched to the mirror") << "mirror" << false << middle;
+    QTest::newRow("switched to the real object") << "real" << false << middle;
     // The object is back at the origin, still in the fingers.
-    QTest::newRow("restarted") << "restart" << true;
-    QTest::newRow("paused") << "pause" << false;
+    QTest::newRow("restarted") << "restart" << true << middle;
+    QTest::newRow("paused") << "pause" << false << middle;
     // As when the channel to the controller closes: the demo goes on.
-    QTest::newRow("feedback stopped") << "stopFeedback" << true;
+    QTest::newRow("feedback stopped") << "stopFeedback" << true << middle;
+    const QVector<int> last{clxMaxFingers - 1};
+    QTest::newRow("demo stopped, last finger") << "stop" << false << last;
+    QTest::newRow("paused, last finger") << "pause" << false << last;
+    QTest::newRow("feedback stopped, last finger") << "stopFeedback" << true << last;
+    QTest::newRow("feedback stopped, every finger") << "stopFeedback" << true << QVector<int>{0, 1, 2, 3, 4};
 }
 
-// Fingers 1 and 3 in the sphere: whichever way the feedback ends, the
-// controller is told 0 for both at once, in finger order.
+// Fingers in the sphere: whichever way the feedback ends, the controller is
+// told 0 for all of them at once, in finger order.
 void clxDemosTest::stoppingTellsEveryDrivenFingerZero()
 {
     QFETCH(QString, how);
     QFETCH(bool, toldAgain);
+    QFETCH(QVector<int>, fingers);
     canvas->setDemo2ObjectShape(1);
     canvas->startDemo(DEMO_VIRTUAL_OBJECT);
     hxNVTestServer::Hand hand = handAt(hxMatrix::getIdentityMatrix());
-    hand.fingers[1].tipPosition = hxVector(30.0, 0.0, 0.0);
-    hand.fingers[3].tipPosition = hxVector(0.0, -30.0, 0.0);
+    Feedback strengths;
+    Feedback zeros;
+    for (int finger : fingers) {
+        hand.fingers[finger].tipPosition = inSphere(finger);
+        strengths << told(finger, 0.19f);
+        zeros << told(finger, 0.0);
+    }
     QSignalSpy spy(canvas.get(), &clxGLCanvas::feedback);
     show({hand});
-    const Feedback strengths({told(1, 0.19f), told(3, 0.19f)});
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), strengths);
 
-    if (how == "stop")
-        canvas->startDemo(DEMO_NONE);
-    else if (how == "mirror")
-        canvas->startDemo(DEMO_MIRROR);
-    else if (how == "real")
-        canvas->startDemo(DEMO_REAL_OBJECT);
-    else if (how == "restart")
-        canvas->startDemo(DEMO_VIRTUAL_OBJECT);
-    else if (how == "pause")
-        canvas->pauseFeedback();
-    else
-        canvas->stopFeedback();
+    stop(how);
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), Feedback({told(1, 0.0), told(3, 0.0)}));
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), zeros);
 
     show({hand});
     if (toldAgain) {
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), strengths);
     }
+    QCOMPARE(spy.count(), 0);
+}
+
+void clxDemosTest::zeroNotSentIsToldAgain_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("stopAgain");
+
+    QTest::newRow("lifted, next frame") << "lift" << false;
+    QTest::newRow("lifted, next stop") << "lift" << true;
+    QTest::newRow("demo stopped, next frame") << "stop" << false;
+    QTest::newRow("switched to the mirror, next frame") << "mirror" << false;
+    QTest::newRow("paused, next frame") << "pause" << false;
+    QTest::newRow("feedback stopped, next stop") << "stopFeedback" << true;
+}
+
+// The last finger in the sphere is told 0, and the sender reports that the
+// command did not leave: the next frame or the next stop tells it 0 again,
+// and once that went out, nothing more.
+void clxDemosTest::zeroNotSentIsToldAgain()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, stopAgain);
+    const int last = clxMaxFingers - 1;
+    canvas->setDemo2ObjectShape(1);
+    canvas->startDemo(DEMO_VIRTUAL_OBJECT);
+    hxNVTestServer::Hand hand = handAt(hxMatrix::getIdentityMatrix());
+    const hxVector far = hand.fingers[last].tipPosition;
+    hand.fingers[last].tipPosition = inSphere(last);
+    QSignalSpy spy(canvas.get(), &clxGLCanvas::feedback);
+    show({hand});
+    QCOMPARE(spy.count(), 1);
+    spy.clear();
+
+    hand.fingers[last].tipPosition = far;
+    if (how == "lift")
+        show({hand});
+    else
+        stop(how);
+    const Feedback zero({told(last, 0.0)});
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), zero);
+    clxDemoEngine* engine = canvas->getDemoEngine();
+    server->norva()->runInLoop([engine, &zero] { engine->feedbackNotSent(zero); });
+
+    if (stopAgain)
+        canvas->stopFeedback();
+    else
+        show({hand});
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).value<Feedback>(), zero);
+    show({hand});
+    canvas->stopFeedback();
     QCOMPARE(spy.count(), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "testFeedback.h"
 
 #include <QDir>
+#include <QHostInfo>
 #include <QSignalSpy>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -30,6 +31,27 @@ FeedbackVector oversized()
     return result;
 }
 
+// A sender whose host look-ups wait for the test to answer them: no name is
+// ever looked up.
+class answeredLookUps : public tactileFeedback
+{
+public:
+    using tactileFeedback::tactileFeedback;
+
+    void failLookUp()
+    {
+        QHostInfo info;
+        info.setError(QHostInfo::HostNotFound);
+        lookedUp(pending, info);
+    }
+
+protected:
+    void lookUp(const QString&, quint64 number) override { pending = number; }
+
+private:
+    quint64 pending = 0;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(FeedbackVector)
@@ -40,6 +62,8 @@ class tst_tactileFeedback : public QObject
     Q_OBJECT
 
 private slots:
+    // The signals name the vector type in full.
+    void initTestCase() { qRegisterMetaType<FeedbackVector>("QVector<QPair<QPair<ulong,int>,double> >"); }
     void init();
     void cleanup();
 
@@ -55,7 +79,10 @@ private slots:
     void newAddressReplacesALookUp_data();
     void newAddressReplacesALookUp();
     void unresolvableAddressKeepsChannelClosed();
+    void heldZeroReachesTheControllerInUse_data();
+    void heldZeroReachesTheControllerInUse();
     void failedSendsShowOneBoxAtATime();
+    void failedSendNamesItsFingers();
     void announcesEveryVectorAndCountsWhatWasSent();
     void relayMergesCommandsUntilTheGuiTakesThem();
 
@@ -322,6 +349,53 @@ void tst_tactileFeedback::unresolvableAddressKeepsChannelClosed()
     QVERIFY(nothingArrives());
 }
 
+void tst_tactileFeedback::heldZeroReachesTheControllerInUse_data()
+{
+    QTest::addColumn<bool>("controllerBefore");
+    QTest::addColumn<bool>("lookUpFails");
+    QTest::newRow("look-up fails") << true << true;
+    QTest::newRow("closed during the look-up") << true << false;
+    QTest::newRow("look-up fails, no controller before") << false << true;
+}
+
+// A zero told while a new controller's name is looked up stops an actuator
+// that the controller in use drives: when no new controller takes over, that
+// one gets it, and only it. Without one, the zero is announced as not sent.
+void tst_tactileFeedback::heldZeroReachesTheControllerInUse()
+{
+    QFETCH(bool, controllerBefore);
+    QFETCH(bool, lookUpFails);
+    answeredLookUps sender(m_controller->localPort());
+    QSignalSpy handled(&sender, &tactileFeedback::feedbackHandled);
+    if (controllerBefore) {
+        sender.getControllerIp(QStringLiteral("127.0.0.1"));
+        sender.receiveFeedback(vectorOf({{0, 1, 0.5}, {0, 2, 0.5}}));
+        QCOMPARE(nextDatagram(), QByteArray("tfb 2 [0 1 0.5 0.8] [0 2 0.5 0.8]\0", 34));
+    }
+    handled.clear();
+
+    sender.getControllerIp(QStringLiteral("ctl.lab"));
+    sender.receiveFeedback(vectorOf({{0, 1, 0.0}, {0, 2, 0.7}}));
+    QVERIFY(nothingArrives());
+    if (lookUpFails)
+        sender.failLookUp();
+    else
+        sender.endTFB();
+    QVERIFY(!sender.getInit());
+    if (controllerBefore)
+        QCOMPARE(nextDatagram(), QByteArray("tfb 1 [0 1 0 0.8]\0", 18));
+    QVERIFY(nothingArrives());
+
+    // The monitor learns which strengths went out.
+    QMap<QPair<unsigned long, int>, bool> sent;
+    for (const QList<QVariant>& signal : handled) {
+        for (const auto& element : signal.at(0).value<FeedbackVector>())
+            sent.insert(element.first, signal.at(2).toBool());
+    }
+    QCOMPARE(sent.value(qMakePair(0UL, 1), !controllerBefore), controllerBefore);
+    QCOMPARE(sent.value(qMakePair(0UL, 2), true), false);
+}
+
 void tst_tactileFeedback::failedSendsShowOneBoxAtATime()
 {
     m_sender->getControllerIp(QStringLiteral("127.0.0.1"));
@@ -345,6 +419,28 @@ void tst_tactileFeedback::failedSendsShowOneBoxAtATime()
     m_sender->failureAnswered();
     m_sender->receiveFeedback(tooLong);
     QCOMPARE(failures.count(), 2);
+}
+
+// Whoever keeps what the controller was told learns which fingers a failed
+// send left untold; a sent command names none. Nothing listens on port 0, and
+// no datagram can be sent to it.
+void tst_tactileFeedback::failedSendNamesItsFingers()
+{
+    const FeedbackVector vector = vectorOf({{0, 1, 0.0}, {0, 4, 0.0}});
+    tactileFeedback nowhere(0);
+    nowhere.getControllerIp(QStringLiteral("127.0.0.1"));
+    QVERIFY(nowhere.getInit());
+    QSignalSpy failed(&nowhere, &tactileFeedback::sendFailed);
+    nowhere.receiveFeedback(vector);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).value<FeedbackVector>(), vector);
+    QCOMPARE(nowhere.getSentCount(), quint64(0));
+
+    QSignalSpy notFailed(m_sender, &tactileFeedback::sendFailed);
+    m_sender->getControllerIp(QStringLiteral("127.0.0.1"));
+    m_sender->receiveFeedback(vector);
+    QVERIFY(!nextDatagram().isNull());
+    QCOMPARE(notFailed.count(), 0);
 }
 
 void tst_tactileFeedback::announcesEveryVectorAndCountsWhatWasSent()

@@ -17,8 +17,10 @@
 class testControllerWindow
 {
 protected:
-    // False when the stand-in or the window could not be set up.
-    bool openWindow()
+    // False when the stand-in or the window could not be set up. Commands to
+    // a controller out of reach go to port 0, where no datagram can be sent:
+    // each of them fails.
+    bool openWindow(bool controllerInReach = true)
     {
         if (!useFreshTestSettings())
             return false;
@@ -26,7 +28,7 @@ protected:
         if (!controller->bind(QHostAddress(QHostAddress::LocalHost), 0))
             return false;
         server.reset(new hxNVTestServer);
-        window.reset(new clxWindow(nullptr, controller->localPort()));
+        window.reset(new clxWindow(nullptr, controllerInReach ? controller->localPort() : 0));
         window->show();
         return QTest::qWaitForWindowExposed(window.get());
     }

@@ -8,6 +8,7 @@
 #include "clxWindow.h"
 #include "hxGLCanvas.h"
 #include "hxMessageBoxCatcher.h"
+#include "hxNVConnectionDialog.h"
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
 #include "hxRecorder.h"
@@ -46,12 +47,14 @@ private slots:
     void playbackGivesTheCommandsOfTheLiveSession();
     void playbackBarControlsThePlayback();
     void recordingThatCannotPlayIsNamed();
+    void playbackThatStopsStopsTheDrivenFinger_data();
+    void playbackThatStopsStopsTheDrivenFinger();
 
 private:
     template <typename T>
     T* child(const QString& name) const { return namedChild<T>(window.get(), name); }
     QVector<QByteArray> takeCommands();
-    QString recordingOf(int count, qint64 intervalUs);
+    QString recordingOf(int count, qint64 intervalUs, bool touching = false);
 
     QTemporaryDir folder;
 };
@@ -80,15 +83,23 @@ QVector<QByteArray> chiroluxRecordingTest::takeCommands()
     return commands;
 }
 
-// Frames 1 to `count` of a hand far from any demo object.
-QString chiroluxRecordingTest::recordingOf(int count, qint64 intervalUs)
+// Frames 1 to `count` of hand 0 far from any demo object, or touching: at
+// the room origin, where the virtual object demo puts its 50 mm box, with the
+// tip of finger 1 in the box's centre and the other tips far from it.
+QString chiroluxRecordingTest::recordingOf(int count, qint64 intervalUs, bool touching)
 {
     QByteArray content = hxRecording::header;
     for (int i = 0; i < count; ++i) {
         hxNVTestServer::Hand hand;
         hand.id = 0;
         hand.fingers.resize(5);
-        hand.position = hxVector(500.0, 500.0, 500.0);
+        if (touching) {
+            for (int f = 0; f < 5; ++f)
+                hand.fingers[f].tipPosition = hxVector(100.0 * (f - 1), 200.0, 0.0);
+            hand.fingers[1].tipPosition = hxVector(0.0, 0.0, 0.0);
+        } else {
+            hand.position = hxVector(500.0, 500.0, 500.0);
+        }
         hxRecording::appendRecord(&content, i * intervalUs, hxNVTestServer::datagram(quint32(i + 1), {hand}));
     }
     const QString path = folder.filePath(QStringLiteral("made.rec"));
@@ -210,6 +221,44 @@ void chiroluxRecordingTest::recordingThatCannotPlayIsNamed()
     QVERIFY(catcher.last().text.contains(QStringLiteral("not a chirolux-sim recording")));
     QVERIFY(!hxNorva::getInstance()->isConnected());
     QVERIFY(!child<QToolBar>("playbackToolBar")->isVisible());
+}
+
+void chiroluxRecordingTest::playbackThatStopsStopsTheDrivenFinger_data()
+{
+    QTest::addColumn<bool>("pausedFromTheBar");
+    QTest::newRow("playback ends") << false;
+    QTest::newRow("paused from the playback bar") << true;
+}
+
+// A playback whose finger sits in the virtual object drives the controller;
+// when it ends, or is paused from its bar, the finger is told 0.
+void chiroluxRecordingTest::playbackThatStopsStopsTheDrivenFinger()
+{
+    QFETCH(bool, pausedFromTheBar);
+    hxNorva* norva = hxNorva::getInstance();
+    // The address first: commands must never go to the factory default.
+    norva->getConnectionDialog()->setControllerIp(QStringLiteral("127.0.0.1"));
+    norva->getConnectionDialog()->setConnectionTfb(true);
+    const QByteArray driven("tfb 1 [0 1 1 0.8]\0", 18);
+    const QByteArray stopped("tfb 1 [0 1 0 0.8]\0", 18);
+
+    window->startDemoOnceOnline(2);
+    QVERIFY(window->playRecording(recordingOf(30, 20000, true)));
+    // Paused before its end: a playback that goes round and round. The
+    // looping setting outlives a playback.
+    norva->setPlaybackLooping(pausedFromTheBar);
+    QVector<QByteArray> commands;
+    QTRY_VERIFY(!(commands += takeCommands()).isEmpty());
+    QCOMPARE(commands, QVector<QByteArray>{driven});
+    if (pausedFromTheBar) {
+        QToolButton* play = child<QToolButton>("playButton");
+        QTRY_COMPARE(play->toolTip(), QStringLiteral("Pause"));
+        QTest::mouseClick(play, Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!norva->getPlaybackState().running, 10000);
+    QTRY_COMPARE(commands += takeCommands(), (QVector<QByteArray>{driven, stopped}));
+    QTest::qWait(200);
+    QVERIFY(takeCommands().isEmpty());
 }
 
 QTEST_MAIN(chiroluxRecordingTest)

@@ -5,9 +5,11 @@
 // tactile feedback off end them; and every way the demo ends tells the
 // driven fingers 0 first.
 
+#include "clxFeedbackRelay.h"
 #include "clxGLCanvas.h"
 #include "clxWindow.h"
 #include "hxGLCanvas.h"
+#include "hxMessageBoxCatcher.h"
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
 #include "testFeedback.h"
@@ -23,6 +25,7 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -70,6 +73,7 @@ private slots:
     void fingerTipInTheVirtualObjectDrivesTheController();
     void actuatorsStopWithTheDemo_data();
     void actuatorsStopWithTheDemo();
+    void failedZeroIsToldAgainWithTheNextFrame();
 
 private:
     template <typename T>
@@ -77,6 +81,8 @@ private:
     void sendFeedback(const FeedbackVector& vector);
     QByteArray nextCommand();
     bool nothingArrives();
+    bool trackUntil(const std::function<bool()>& done, double tipZ, bool finger3Touches = false,
+                    int timeoutMs = 3000);
     QByteArray commandWhileTracking(double tipZ, bool finger3Touches = false, int timeoutMs = 3000);
 
     quint32 frame = 0;
@@ -118,16 +124,25 @@ bool chiroluxTactileTest::nothingArrives()
 }
 
 // Sends frames with the tip of finger 1 (and finger 3) at `tipZ` at the
-// tracking rate while the event loop runs the viewer, until a command
-// arrives (or the time-out passes).
-QByteArray chiroluxTactileTest::commandWhileTracking(double tipZ, bool finger3Touches, int timeoutMs)
+// tracking rate while the event loop runs the viewer, until done (or the
+// time-out passes).
+bool chiroluxTactileTest::trackUntil(const std::function<bool()>& done, double tipZ, bool finger3Touches,
+                                     int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    while (!controller->hasPendingDatagrams() && !deadline.hasExpired()) {
+    while (!done() && !deadline.hasExpired()) {
         server->send(trackingFrame(++frame, tipZ, finger3Touches));
         QTest::qWait(10);
     }
-    return controller->hasPendingDatagrams() ? controller->receiveDatagram().data() : QByteArray();
+    return done();
+}
+
+// Tracks until a command arrives.
+QByteArray chiroluxTactileTest::commandWhileTracking(double tipZ, bool finger3Touches, int timeoutMs)
+{
+    const bool arrived = trackUntil([this] { return controller->hasPendingDatagrams(); }, tipZ, finger3Touches,
+                                    timeoutMs);
+    return arrived ? controller->receiveDatagram().data() : QByteArray();
 }
 
 void chiroluxTactileTest::feedbackReachesTheControllerWithTheStrength()
@@ -288,6 +303,42 @@ void chiroluxTactileTest::actuatorsStopWithTheDemo()
         QTest::mouseClick(child<QPushButton>("resumeButton"), Qt::LeftButton);
         QCOMPARE(commandWhileTracking(0.0, true), command("tfb 2 [0 1 1 0.8] [0 3 1 0.8]"));
     }
+}
+
+// No command can reach the controller: the 0 of the finger lifted from the
+// object did not go out, and each frame tells it again until one does. The
+// monitor and the feedback history learn of each try as not sent, and the
+// user of the failure.
+void chiroluxTactileTest::failedZeroIsToldAgainWithTheNextFrame()
+{
+    closeWindow();
+    QVERIFY(openWindow(false));
+    hxMessageBoxCatcher catcher;
+    clxFeedbackRelay* relay = window->findChild<clxFeedbackRelay*>();
+    QVERIFY(relay);
+    bool driven = false;
+    int zeros = 0;
+    bool anySent = false;
+    connect(relay, &clxFeedbackRelay::feedbackHandled, this, [&](const FeedbackVector& vector, double, bool sent) {
+        anySent = anySent || sent;
+        for (const auto& element : vector) {
+            if (element.first == qMakePair(0UL, 1)) {
+                driven = driven || element.second == 1.0;
+                zeros += element.second == 0.0;
+            }
+        }
+    });
+
+    server->setTactileFeedback(true);
+    QVERIFY(server->goOnline(trackingFrame(++frame, 100.0)));
+    child<QAction>("virtualObjectAct")->trigger();
+    QVERIFY(trackUntil([&driven] { return driven; }, 0.0));
+    QVERIFY(trackUntil([&zeros] { return zeros >= 3; }, 100.0));
+    QVERIFY(!anySent);
+    // A box each time the one before was answered.
+    QVERIFY(catcher.count() >= 1);
+    for (const hxMessageBoxCatcher::Box& box : catcher.boxes())
+        QCOMPARE(box.title, QStringLiteral("UDP send Error"));
 }
 
 QTEST_MAIN(chiroluxTactileTest)
