@@ -5,6 +5,8 @@
 
 #include "clxGLCanvas.h"
 #include "clxHand.h"
+#include "clxPreferencesFile.h"
+#include "clxQuitSignals.h"
 #include "clxWindow.h"
 #include "hxGLCanvas.h"
 #include "hxNVTestServer.h"
@@ -22,6 +24,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -29,6 +33,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <csignal>
 #include <memory>
 
 Q_DECLARE_METATYPE(hxMatrix)
@@ -136,6 +141,8 @@ private slots:
     void losingTheConnectionStopsTheDemo();
     void bundledImagesHaveTheirSizes_data();
     void bundledImagesHaveTheirSizes();
+    void quitSignalEndsTheProgramOverAnyBox_data();
+    void quitSignalEndsTheProgramOverAnyBox();
 
 private:
     template <typename T>
@@ -590,6 +597,69 @@ void clxWindowTest::bundledImagesHaveTheirSizes()
     QFETCH(QString, path);
     QFETCH(QSize, size);
     QCOMPARE(QImage(path).size(), size);
+}
+
+void clxWindowTest::quitSignalEndsTheProgramOverAnyBox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("signalNumber");
+    const char* const boxes[] = {"open recording", "connection dialog", "about box", "message box without parent",
+                                 "message box over the window", "progress box"};
+    const QPair<const char*, int> signalNumbers[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+    for (const char* box : boxes) {
+        for (const auto& signalNumber : signalNumbers)
+            QTest::addRow("%s, %s", box, signalNumber.first) << QString::fromLatin1(box) << signalNumber.second;
+    }
+}
+
+// The program's boxes each run an event loop of their own inside the call
+// that opened them; a signal arriving meanwhile still ends the program's
+// loop with 0, its preferences written, as main() wires the two.
+void clxWindowTest::quitSignalEndsTheProgramOverAnyBox()
+{
+    QFETCH(QString, box);
+    QFETCH(int, signalNumber);
+    const QString preferences =
+        clxPreferencesFile::currentPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    QVERIFY(!QFile::exists(preferences));
+
+    clxQuitSignals quitSignals;
+    connect(&quitSignals, &clxQuitSignals::quitRequested, window.get(), &clxWindow::quit);
+    clxWindow* shown = window.get();
+    QTimer::singleShot(0, shown, [shown, box] {
+        if (box == QLatin1String("open recording")) {
+            namedChild<QAction>(shown, "openRecordingAct")->trigger();
+        } else if (box == QLatin1String("connection dialog")) {
+            namedChild<QAction>(shown, "goOnlineAct")->trigger();
+        } else if (box == QLatin1String("about box")) {
+            namedChild<QAction>(shown, "aboutAct")->trigger();
+        } else if (box == QLatin1String("message box without parent")) {
+            QMessageBox::information(nullptr, QStringLiteral("Error"), QStringLiteral("Going offline..."));
+        } else if (box == QLatin1String("message box over the window")) {
+            QMessageBox::warning(shown, QStringLiteral("Error"), QStringLiteral("Cannot play"));
+        } else {
+            QProgressDialog progress(QStringLiteral("Reading..."), QStringLiteral("Cancel"), 0, 100, shown);
+            progress.exec();
+        }
+    });
+    // Raised from inside the box's own loop, once the box is up.
+    QTimer raiser;
+    connect(&raiser, &QTimer::timeout, this, [&raiser, signalNumber] {
+        if (!QApplication::activeModalWidget())
+            return;
+        raiser.stop();
+        std::raise(signalNumber);
+    });
+    raiser.start(20);
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, this, [] { QCoreApplication::exit(1); });
+    stuck.start(10000);
+
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!window->isVisible());
+    QVERIFY(QFile::exists(preferences));
 }
 
 QTEST_MAIN(clxWindowTest)
