@@ -909,12 +909,12 @@ void clxWindow::loadXMLSettings()
     QString refusedFile;
     const clxPreferencesFile::ReadResult result = clxPreferencesFile::read(settingsDirectory, &document, &refusedFile);
     if (result == clxPreferencesFile::Refused) {
-        // A file kept aside silently would look like lost settings. The name
-        // alone, beside the preferences, keeps the message short enough to
-        // be read.
+        // A file kept aside silently would look like lost settings; the
+        // folder tells where to find it.
+        const QFileInfo kept(refusedFile);
         statusBar()->showMessage(tr("Preferences not read (too large or not in their format): default settings "
-                                    "are used; the file is kept as %1.")
-                                     .arg(QFileInfo(refusedFile).fileName()));
+                                    "are used; the file is kept as %1 in %2.")
+                                     .arg(kept.fileName(), QDir::toNativeSeparators(kept.absolutePath())));
     }
     if (result != clxPreferencesFile::Read)
         return;

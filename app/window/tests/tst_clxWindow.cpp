@@ -132,6 +132,7 @@ private slots:
     void wholePanelFitsALaptopScreen();
     void viewPresetsWaitForTheDelay_data();
     void viewPresetsWaitForTheDelay();
+    void handAtNaNLeavesTheViewWhereItWas();
     void closingWhileOnlineDisconnectsFirst();
     void viewEditorsJogTheView_data();
     void viewEditorsJogTheView();
@@ -476,6 +477,44 @@ void clxWindowTest::viewPresetsWaitForTheDelay()
     QTRY_VERIFY_WITH_TIMEOUT(view->getViewPosition() == presetPosition, 5000);
     QVERIFY2(clock.elapsed() >= milliseconds, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(clock.elapsed() < milliseconds + 1000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// A hand at a NaN is no hand: not shown as visible, and Center on top does
+// not take the view to it. The view keeps drawing, and shows the hand once
+// valid data returns, without a preset pressed again.
+void clxWindowTest::handAtNaNLeavesTheViewWhereItWas()
+{
+    QVERIFY(goOnline());
+    child<QDoubleSpinBox>("delaySpinBox")->setValue(0.0);
+    clxGLCanvas* view = canvas();
+    hxNVTestServer::Hand hand = flatHand();
+    hand.id = 0;
+    hand.position = hxVector(std::nan(""), 0.0, 0.0);
+    QVERIFY(server->feed(hxNVTestServer::datagram(1, {hand})));
+    server->norva()->pauseUpdate();
+    QVERIFY(!server->norva()->isHandVisible(0));
+    QCOMPARE(indicator(), image(":/images/icons/ball_red.png"));
+
+    QTest::mouseClick(child<QPushButton>("centerTopButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const hxVector position = view->getViewPosition();
+    const hxQuaternion orientation = view->getViewOrientation();
+    for (double value : {position.x, position.y, position.z, orientation.x, orientation.y, orientation.z,
+                         orientation.w})
+        QVERIFY(std::isfinite(value));
+
+    server->norva()->resumeUpdate();
+    hand.position = hxVector();
+    QVERIFY(server->feed(hxNVTestServer::datagram(2, {hand})));
+    server->norva()->pauseUpdate();
+    QCOMPARE(indicator(), image(":/images/icons/ball_green.png"));
+    const QImage picture = view->grabFramebuffer();
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            drawn += picture.pixel(x, y) != picture.pixel(0, 0);
+    }
+    QVERIFY2(drawn > 100, qPrintable(QString::number(drawn)));
 }
 
 void clxWindowTest::closingWhileOnlineDisconnectsFirst()
