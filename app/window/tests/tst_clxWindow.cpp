@@ -9,6 +9,7 @@
 #include "clxQuitSignals.h"
 #include "clxWindow.h"
 #include "hxGLCanvas.h"
+#include "hxGLCanvasSurface.h"
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
 #include "hxQuaternion.h"
@@ -17,6 +18,7 @@
 #include "testWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -140,6 +142,7 @@ private slots:
     void demoKeysStartTheDemos_data();
     void demoKeysStartTheDemos();
     void losingTheConnectionStopsTheDemo();
+    void keysAtTheViewReachTheWindow();
     void bundledImagesHaveTheirSizes_data();
     void bundledImagesHaveTheirSizes();
     void quitSignalEndsTheProgramOverAnyBox_data();
@@ -604,6 +607,35 @@ void clxWindowTest::demoKeysStartTheDemos()
     QCOMPARE(canvas()->getDemoID(), int(DEMO_NONE));
     QVERIFY(!isEnabled("stopDemoAct"));
     QVERIFY(dialog->isVisible());
+}
+
+// Without a window manager a click activates no window: another window stays
+// the active one, and the keys typed next arrive at the 3D view's own
+// surface. Esc there stops the demo as anywhere in the window.
+void clxWindowTest::keysAtTheViewReachTheWindow()
+{
+    QVERIFY(goOnline());
+    pressInWindow('2');
+    QCOMPARE(canvas()->getDemoID(), int(DEMO_VIRTUAL_OBJECT));
+
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    hxGLCanvasSurface* surface = nullptr;
+    const QWindowList windows = QGuiApplication::allWindows();
+    for (QWindow* w : windows) {
+        if (auto* s = qobject_cast<hxGLCanvasSurface*>(w))
+            surface = s;
+    }
+    QVERIFY(surface);
+
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(surface->width() / 2, surface->height() / 2));
+    QTRY_COMPARE(QApplication::activeWindow(), window.get());
+    QTest::keyClick(surface, Qt::Key_Escape);
+    QCOMPARE(canvas()->getDemoID(), int(DEMO_NONE));
+    QVERIFY(!isEnabled("stopDemoAct"));
 }
 
 void clxWindowTest::losingTheConnectionStopsTheDemo()
