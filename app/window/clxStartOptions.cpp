@@ -211,7 +211,7 @@ int clxStartOptions::parse(const QStringList& arguments)
         m_play = parser.value(playOption);
         QString error;
         if (!hxRecording::checkFile(m_play, &error))
-            return usageError(QStringLiteral("--play wants a readable recording, not \"%1\" (%2)").arg(m_play, error));
+            return usageError(QStringLiteral("--play wants a readable recording, not \"%1\"").arg(m_play));
     }
     m_loop = parser.isSet(loopOption);
     if (m_loop && m_play.isEmpty())
