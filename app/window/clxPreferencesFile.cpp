@@ -80,9 +80,22 @@ clxPreferencesFile::ReadResult clxPreferencesFile::read(const QString& settingsD
 {
     document->clear();
     const QString current = currentPath(settingsDirectory);
-    const bool usersOwn = !current.isEmpty() && QFileInfo::exists(current);
+    const QFileInfo currentInfo(current);
+    const bool usersOwn = !current.isEmpty() && (currentInfo.exists() || currentInfo.isSymLink());
     const QString path = usersOwn ? current : defaultPath();
+    const auto refuse = [usersOwn, &path, document, refusedFile] {
+        document->clear();
+        *refusedFile = usersOwn ? setAside(path) : path;
+        return Refused;
+    };
 
+    const QFileInfo info(path);
+    if (!info.exists())
+        return NotRead;
+    // Opening a FIFO would wait for a writer for good, and a device or a
+    // folder holds no preferences.
+    if (!info.isFile())
+        return refuse();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return NotRead;
@@ -90,14 +103,12 @@ clxPreferencesFile::ReadResult clxPreferencesFile::read(const QString& settingsD
     // reading the rest of it.
     const QByteArray text = file.read(maximumSize + 1);
     file.close();
-    if (text.size() > maximumSize || !hasPreferencesShape(text)) {
-        *refusedFile = usersOwn ? setAside(path) : path;
-        return Refused;
-    }
-    if (!document->setContent(text, false) || document->documentElement().tagName() != QLatin1String("CHIROLUX")) {
-        document->clear();
-        return NotRead;
-    }
+    if (text.size() > maximumSize || !hasPreferencesShape(text))
+        return refuse();
+    // Saving would replace a file that is no preferences at all, which may
+    // well be something the user wants back.
+    if (!document->setContent(text, false) || document->documentElement().tagName() != QLatin1String("CHIROLUX"))
+        return refuse();
     return Read;
 }
 

@@ -12,11 +12,12 @@ class QDomDocument;
 // user's file in one step, so that a failed or interrupted save leaves the
 // previous settings whole.
 //
-// A file that cannot be a preferences file in shape (far too large, nested
-// deeper than the root and its elements, or declaring a document type) is
-// refused before it is parsed, so that no file can stall or crash the start.
-// The user's refused file is set aside under a name ending in ".bad", where
-// no save replaces it.
+// A file that cannot be a preferences file in shape (no regular file, far
+// too large, nested deeper than the root and its elements, or declaring a
+// document type) is refused before it is parsed, so that no file can stall
+// or crash the start; one that is not well-formed or has another root is
+// refused after parsing. The user's refused file is set aside under a name
+// ending in ".bad", where no save replaces it.
 class clxPreferencesFile
 {
 public:
@@ -24,10 +25,9 @@ public:
     enum ReadResult {
         // The document holds the settings.
         Read,
-        // Nothing to apply: no file, or one that cannot be opened, is not
-        // well-formed or whose root is not CHIROLUX.
+        // Nothing to apply: no file, or one that cannot be opened.
         NotRead,
-        // The file was refused before parsing; see read().
+        // The file cannot hold preferences; see read().
         Refused
     };
 

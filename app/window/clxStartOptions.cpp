@@ -2,6 +2,7 @@
 
 #include "clxWindow.h"
 #include "hxNorva.h"
+#include "hxRecording.h"
 #include "tactileFeedback.h"
 
 #include <QCommandLineParser>
@@ -208,8 +209,8 @@ int clxStartOptions::parse(const QStringList& arguments)
         if (m_online)
             return usageError(QStringLiteral("--play and --online exclude each other"));
         m_play = parser.value(playOption);
-        const QFileInfo file(m_play);
-        if (!file.isFile() || !file.isReadable())
+        QString error;
+        if (!hxRecording::checkFile(m_play, &error))
             return usageError(QStringLiteral("--play wants a readable recording, not \"%1\"").arg(m_play));
     }
     m_loop = parser.isSet(loopOption);

@@ -15,10 +15,12 @@
 #include "hxPreferenceFormat.h"
 #include "hxQuaternion.h"
 #include "hxRecorder.h"
+#include "hxRecording.h"
 #include "hxXYZWidget.h"
 #include "tactileFeedback.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -28,6 +30,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDoubleSpinBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -40,21 +43,32 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <cassert>
+#include <memory>
 
 namespace {
 
 const char* const redBall = ":/images/icons/ball_red.png";
 const char* const greenBall = ":/images/icons/ball_green.png";
+
+// The reading of a recording: its progress bar's resolution, how long a
+// reading lasts before the bar shows, and how often the bar moves.
+const int progressSteps = 1000;
+const int progressDelayMs = 300;
+const int progressTickMs = 50;
 
 // Layout margin around the canvas and the side panel outside full screen.
 const int windowMargin = 9;
@@ -123,6 +137,31 @@ void clxWindow::closeEvent(QCloseEvent* event)
         norva->disconnect();
     writeXMLSettings();
     event->accept();
+}
+
+void clxWindow::quit()
+{
+    // A box runs an event loop of its own inside the call that opened it: a
+    // window closed under it would leave the box, and the program, running.
+    // A box that refuses to close (a message box without Cancel) is
+    // rejected all the same.
+    QList<QPointer<QWidget> > open;
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    for (QWidget* widget : topLevels) {
+        if (widget != this && widget->isVisible())
+            open.append(widget);
+    }
+    for (const QPointer<QWidget>& widget : qAsConst(open)) {
+        if (!widget || !widget->isVisible())
+            continue;
+        widget->close();
+        QDialog* dialog = qobject_cast<QDialog*>(widget.data());
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
+    close();
+    // Ends the boxes' loops as well as the program's.
+    QCoreApplication::quit();
 }
 
 void clxWindow::center()
@@ -321,8 +360,13 @@ bool clxWindow::playRecording(const QString& fileName, bool looping)
 {
     QString error;
     QString note;
-    if (!norva->startPlayback(fileName, &error, &note)) {
-        QMessageBox::warning(this, tr("Open recording"), error);
+    QVector<hxRecordedDatagram> datagrams;
+    // A FIFO or a device would block the reading for good, and a file
+    // beyond the limits is refused before any of it is read.
+    if (!hxRecording::checkFile(fileName, &error) || !readRecording(fileName, &datagrams, &error, &note)
+        || !norva->startPlayback(fileName, std::move(datagrams), &error)) {
+        if (!error.isEmpty())
+            QMessageBox::warning(this, tr("Open recording"), error);
         return false;
     }
     if (looping)
@@ -330,6 +374,50 @@ bool clxWindow::playRecording(const QString& fileName, bool looping)
     if (!note.isEmpty())
         statusBar()->showMessage(note);
     return true;
+}
+
+bool clxWindow::readRecording(const QString& fileName, QVector<hxRecordedDatagram>* datagrams, QString* error,
+                              QString* note)
+{
+    // The file is read in a thread of its own: a large file or a slow disk
+    // leaves the window responsive, with the progress and a Cancel.
+    QProgressDialog progress(tr("Reading %1...").arg(QFileInfo(fileName).fileName()), tr("Cancel"), 0,
+                             progressSteps, this);
+    progress.setObjectName(QStringLiteral("readingRecordingProgress"));
+    progress.setWindowTitle(tr("Open recording"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(progressDelayMs);
+    std::atomic<qint64> bytesRead{0};
+    std::atomic<qint64> fileSize{1};
+    std::atomic<bool> cancelled{false};
+    bool read = false;
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        read = hxRecording::read(fileName, datagrams, error, note, [&](qint64 done, qint64 size) {
+            bytesRead = done;
+            fileSize = qMax<qint64>(size, 1);
+            return !cancelled;
+        });
+    }));
+    QEventLoop loop;
+    connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, &progress, [&] {
+        progress.setValue(int(bytesRead * progressSteps / fileSize));
+    });
+    ticker.start(progressTickMs);
+    reader->start();
+    loop.exec();
+    // A Cancel, or the program ending, leaves the reader at its next step.
+    if (!reader->isFinished())
+        cancelled = true;
+    reader->wait();
+    if (cancelled) {
+        datagrams->clear();
+        error->clear();
+        return false;
+    }
+    return read;
 }
 
 QString clxWindow::recordingFolder() const
@@ -823,12 +911,12 @@ void clxWindow::loadXMLSettings()
     QString refusedFile;
     const clxPreferencesFile::ReadResult result = clxPreferencesFile::read(settingsDirectory, &document, &refusedFile);
     if (result == clxPreferencesFile::Refused) {
-        // A file kept aside silently would look like lost settings. The name
-        // alone, beside the preferences, keeps the message short enough to
-        // be read.
+        // A file kept aside silently would look like lost settings; the
+        // folder tells where to find it.
+        const QFileInfo kept(refusedFile);
         statusBar()->showMessage(tr("Preferences not read (too large or not in their format): default settings "
-                                    "are used; the file is kept as %1.")
-                                     .arg(QFileInfo(refusedFile).fileName()));
+                                    "are used; the file is kept as %1 in %2.")
+                                     .arg(kept.fileName(), QDir::toNativeSeparators(kept.absolutePath())));
     }
     if (result != clxPreferencesFile::Read)
         return;

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QVector>
 
 class QAction;
 class QCheckBox;
@@ -29,6 +30,7 @@ class clxTactileMonitor;
 class hxNorva;
 class hxXYZWidget;
 class tactileFeedback;
+struct hxRecordedDatagram;
 
 // The program's one window: the scene canvas with the side panel beside it,
 // the menus, and the wiring between the tracking facade, the canvas and the
@@ -55,6 +57,12 @@ public:
     // Plays the recording as File > Open recording... does; a file that
     // cannot be played is shown in a warning box.
     bool playRecording(const QString& fileName, bool looping = false);
+
+public slots:
+    // Ends the program as a request from outside (a signal) wants it: every
+    // box open over the window closes first, as with Cancel, then the window
+    // with its preferences, then the event loop.
+    void quit();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -95,6 +103,10 @@ private:
     // The playback bar under the 3D view, shown while a recording plays.
     void createPlaybackBar();
     bool startRecording(const QString& fileName);
+    // Reads the recording off the GUI thread behind a progress box. False
+    // with the reason in `error`, or with `error` empty when cancelled.
+    bool readRecording(const QString& fileName, QVector<hxRecordedDatagram>* datagrams, QString* error,
+                       QString* note);
     // Where the record and open dialogs start, and the files they show.
     QString recordingFolder() const;
     static QString recordingFilter();

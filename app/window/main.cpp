@@ -38,9 +38,10 @@ int main(int argc, char* argv[])
         QCoreApplication::setOrganizationName(QStringLiteral("Velmar"));
 
         clxWindow window;
-        // Ended from outside, the viewer closes its window as a user would.
+        // Ended from outside, the viewer closes its boxes and its window as a
+        // user would.
         clxQuitSignals quitSignals;
-        QObject::connect(&quitSignals, &clxQuitSignals::quitRequested, &window, &QWidget::close);
+        QObject::connect(&quitSignals, &clxQuitSignals::quitRequested, &window, &clxWindow::quit);
         window.show();
         // The renderer's threads may start with the window's GL context or
         // with its first frame: both are lowered.

@@ -25,6 +25,20 @@ namespace {
 // with; longer ones only overflow what GL's single precision can take.
 const double maximumDottedLinesFactor = 1000.0;
 
+bool isFinite(const hxVector& v)
+{
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool isFinite(const hxMatrix& m)
+{
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column)
+      if (!std::isfinite(m.data(row, column)))
+        return false;
+  return true;
+}
+
 } // namespace
 
 hxGLCanvas::hxGLCanvas(QWidget* parent, double scale)
@@ -181,8 +195,12 @@ void hxGLCanvas::validateView()
   validatedViewMatrix = viewMatrix;
 }
 
+// A view at a NaN or an infinity draws nothing, and every later change
+// made from it keeps it there: such a view is never taken.
 void hxGLCanvas::setViewOrientation(const hxMatrix& m)
 {
+  if (!isFinite(m))
+    return;
   for (int i = 0; i < 3; ++i)
     viewMatrix.setColumn(i, m.getColumn(i), 0.0);
   validateView();
@@ -198,6 +216,8 @@ void hxGLCanvas::rotateView(const hxMatrix& m)
 {
   // The turn acts in eye coordinates, and keeping the validated translation
   // keeps the view centre where it is on the screen: the scene turns about it.
+  if (!isFinite(m))
+    return;
   viewMatrix = m * validatedViewMatrix;
   viewMatrix.setColumn(3, validatedViewMatrix.getColumn(3), 1.0);
   updateGL();
@@ -218,6 +238,8 @@ void hxGLCanvas::rotateView(double x, double y, double z)
 
 void hxGLCanvas::setViewPosition(const hxVector& v)
 {
+  if (!isFinite(v))
+    return;
   viewMatrix.setColumn(3, v, 1.0);
   validateView();
   updateGL();
@@ -230,6 +252,8 @@ void hxGLCanvas::setViewPosition(double x, double y, double z)
 
 void hxGLCanvas::translateView(const hxVector& v)
 {
+  if (!isFinite(validatedViewMatrix.getColumn(3) + v))
+    return;
   viewMatrix.setColumn(3, validatedViewMatrix.getColumn(3) + v, 1.0);
   updateGL();
 }
@@ -241,6 +265,8 @@ void hxGLCanvas::translateView(double x, double y, double z)
 
 void hxGLCanvas::setViewCenter(const hxVector& v)
 {
+  if (!isFinite(v))
+    return;
   viewCenter = v;
   updateGL();
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QExposeEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -37,7 +38,30 @@ void hxGLCanvasSurface::resizeEvent(QResizeEvent*)
 
 void hxGLCanvasSurface::mousePressEvent(QMouseEvent* event)
 {
+  // Without a window manager nothing activates a window that is clicked:
+  // the keys typed next would reach this surface, where no action or
+  // shortcut of the window sees them. A click makes the canvas's window the
+  // active one, as a window manager would.
+  canvas->activateWindow();
   forward(event);
+}
+
+void hxGLCanvasSurface::keyPressEvent(QKeyEvent* event)
+{
+  forwardKey(event);
+}
+
+void hxGLCanvasSurface::keyReleaseEvent(QKeyEvent* event)
+{
+  forwardKey(event);
+}
+
+void hxGLCanvasSurface::forwardKey(QKeyEvent* event)
+{
+  // A key that still arrives here belongs to the window's widget with the
+  // focus, as if typed anywhere in the window.
+  QWidget* target = canvas->window()->focusWidget();
+  QCoreApplication::sendEvent(target ? target : canvas->window(), event);
 }
 
 void hxGLCanvasSurface::mouseReleaseEvent(QMouseEvent* event)

@@ -9,7 +9,8 @@ class hxGLCanvas;
 // window container. It has a surface of its own, so the canvas's frames go
 // straight to the screen and the rest of the window repaints without them.
 // It paints when shown and when asked, and hands its input to the canvas.
-// It never takes the keyboard focus: keys stay with the window's widgets.
+// It never takes the keyboard focus: keys stay with the window's widgets,
+// and a key that reaches the surface all the same goes on to them.
 class hxGLCanvasSurface : public QWindow
 {
   Q_OBJECT
@@ -25,9 +26,12 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
   void forward(QEvent* event);
+  void forwardKey(QKeyEvent* event);
 
   hxGLCanvas* canvas;
 };

@@ -12,6 +12,9 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(hxViewMode)
+// A call of one of the canvas's view commands.
+using ViewCommand = std::function<void(hxGLCanvas*)>;
+Q_DECLARE_METATYPE(ViewCommand)
 Q_DECLARE_METATYPE(Qt::MouseButton)
 
 static hxMatrix rotationPart(const hxMatrix& m)
@@ -47,6 +50,8 @@ private slots:
   void rotateViewTurnsAboutViewCentre();
   void rotationDragKeepsViewCentreOnScreen();
   void setViewOrientationKeepsPositionAndValidates();
+  void nonFiniteViewIsNeverTaken_data();
+  void nonFiniteViewIsNeverTaken();
   void slotsRepaintAtOnce_data();
   void slotsRepaintAtOnce();
   void projection_data();
@@ -356,6 +361,42 @@ void hxGLCanvasTest::setViewOrientationKeepsPositionAndValidates()
   QVERIFY(std::fabs(back.x - q.x) < 1e-9 && std::fabs(back.y - q.y) < 1e-9 && std::fabs(back.z - q.z) < 1e-9
           && std::fabs(back.w - q.w) < 1e-9);
   QCOMPARE(canvas->getViewPosition(), hxVector(5.0, 6.0, -400.0));
+}
+
+void hxGLCanvasTest::nonFiniteViewIsNeverTaken_data()
+{
+  using Command = ViewCommand;
+  QTest::addColumn<Command>("command");
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  QTest::newRow("centre at NaN") << Command([nan](hxGLCanvas* c) { c->setViewCenter(nan, 0.0, 0.0); });
+  QTest::newRow("position at infinity") << Command([inf](hxGLCanvas* c) { c->setViewPosition(0.0, -inf, 0.0); });
+  QTest::newRow("orientation with NaN") << Command([nan](hxGLCanvas* c) {
+    hxMatrix m = hxMatrix::getIdentityMatrix();
+    m(1, 2) = nan;
+    c->setViewOrientation(m);
+  });
+  QTest::newRow("turn by NaN") << Command([nan](hxGLCanvas* c) { c->rotateView(nan, 0.0, 0.0); });
+  QTest::newRow("move by infinity") << Command([inf](hxGLCanvas* c) { c->translateView(0.0, 0.0, inf); });
+}
+
+// A view at a NaN or an infinity would draw nothing from then on: a command
+// that would put it there leaves the view as it was.
+void hxGLCanvasTest::nonFiniteViewIsNeverTaken()
+{
+  QFETCH(ViewCommand, command);
+  canvas->setViewPosition(5.0, 6.0, -400.0);
+  const hxMatrix view = canvas->viewMatrix;
+  const hxVector centre = canvas->viewCenter;
+  command(canvas);
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column)
+      QVERIFY(std::isfinite(canvas->viewMatrix(row, column)));
+  }
+  QVERIFY(std::isfinite(canvas->viewCenter.x) && std::isfinite(canvas->viewCenter.y)
+          && std::isfinite(canvas->viewCenter.z));
+  QCOMPARE(canvas->viewMatrix, view);
+  QCOMPARE(canvas->viewCenter, centre);
 }
 
 void hxGLCanvasTest::slotsRepaintAtOnce_data()

@@ -1,5 +1,7 @@
 #include "hxRecording.h"
 
+#include <QBuffer>
+#include <QFileInfo>
 #include <QtGlobal>
 
 #include <charconv>
@@ -9,6 +11,9 @@ const QByteArray hxRecording::header = QByteArrayLiteral("chirolux-sim recording
 namespace {
 
 const int maxDigits = 18;
+
+// How many bytes are read between two reports of progress.
+const qint64 progressStep = 1 << 20;
 
 bool isDigit(char c)
 {
@@ -53,30 +58,44 @@ QString cutShort(int index)
 
 } // namespace
 
-bool hxRecording::read(const QString& path, QVector<hxRecordedDatagram>* datagrams, QString* error, QString* note)
+bool hxRecording::checkFile(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        *error = QStringLiteral("cannot read %1: it is no readable file").arg(path);
+        return false;
+    }
+    if (info.size() > maxFileSize) {
+        *error = QStringLiteral("%1: %2 bytes is more than a recording may hold (%3)")
+                     .arg(path)
+                     .arg(info.size())
+                     .arg(maxFileSize);
+        return false;
+    }
+    return true;
+}
+
+bool hxRecording::read(const QString& path, QVector<hxRecordedDatagram>* datagrams, QString* error, QString* note,
+                       const Progress& progress)
 {
     datagrams->clear();
     if (note)
         note->clear();
+    if (!checkFile(path, error))
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
-    if (file.size() > maxFileSize) {
-        *error = QStringLiteral("%1: %2 bytes is more than a recording may hold (%3)")
-                     .arg(path)
-                     .arg(file.size())
-                     .arg(maxFileSize);
-        return false;
-    }
-    const QByteArray content = file.readAll();
+    QString parseNote;
+    const bool parsed = parseDevice(file, datagrams, error, &parseNote, progress);
     if (file.error() != QFileDevice::NoError) {
+        datagrams->clear();
         *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
-    QString parseNote;
-    if (!parse(content, datagrams, error, &parseNote)) {
+    if (!parsed) {
         *error = QStringLiteral("%1: %2").arg(path, *error);
         return false;
     }
@@ -88,6 +107,15 @@ bool hxRecording::read(const QString& path, QVector<hxRecordedDatagram>* datagra
 bool hxRecording::parse(const QByteArray& content, QVector<hxRecordedDatagram>* datagrams, QString* error,
                         QString* note)
 {
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    return parseDevice(buffer, datagrams, error, note, Progress());
+}
+
+bool hxRecording::parseDevice(QIODevice& device, QVector<hxRecordedDatagram>* datagrams, QString* error,
+                              QString* note, const Progress& progress)
+{
     datagrams->clear();
     if (note)
         note->clear();
@@ -97,31 +125,46 @@ bool hxRecording::parse(const QByteArray& content, QVector<hxRecordedDatagram>* 
         *error = message;
         return false;
     };
-    if (content.isEmpty())
+    const QByteArray first = device.read(header.size());
+    if (first.isEmpty())
         return reject(QStringLiteral("the file is empty, not a chirolux-sim recording"));
-    if (!content.startsWith(header)) {
-        if (header.startsWith(content))
+    if (first != header) {
+        if (first.size() < header.size() && header.startsWith(first))
             return reject(QStringLiteral("the file ends inside its first line (the recording was cut short)"));
         return reject(QStringLiteral("not a chirolux-sim recording (the first line must be \"%1\")")
                           .arg(QString::fromLatin1(header.trimmed())));
     }
-    int pos = header.size();
+    const qint64 size = device.size();
+    qint64 reported = 0;
     qint64 previousUs = 0;
-    while (pos < content.size()) {
+    // Room for the longest header line a datagram can have, its line feed
+    // and one character more: a longer line is no header line.
+    char lineBuffer[2 * maxDigits + 4];
+    while (!device.atEnd()) {
+        if (progress && device.pos() - reported >= progressStep) {
+            reported = device.pos();
+            if (!progress(reported, size))
+                return reject(QStringLiteral("reading was cancelled"));
+        }
         const int index = datagrams->size() + 1;
         if (index > maxDatagrams)
             return reject(QStringLiteral("more than %1 datagrams, the most a recording may hold").arg(maxDatagrams));
-        const int lineEnd = content.indexOf('\n', pos);
-        if (lineEnd < 0 && isHeaderStart(content, pos)) {
+        const qint64 read = device.readLine(lineBuffer, sizeof lineBuffer);
+        if (read <= 0)
+            return reject(QStringLiteral("datagram %1: the file cannot be read on").arg(index));
+        const QByteArray line(lineBuffer, int(read));
+        const bool lineEnded = line.endsWith('\n');
+        if (!lineEnded && device.atEnd() && isHeaderStart(line, 0)) {
             if (note)
                 *note = cutShort(index);
             return true;
         }
         qint64 timeUs = 0;
         qint64 length = 0;
-        const int end = lineEnd < 0 ? content.size() : lineEnd;
-        const bool headerOk = readNumber(content, pos, end, timeUs) && pos < end && content.at(pos++) == ' '
-                           && readNumber(content, pos, end, length) && pos == end && lineEnd >= 0;
+        int pos = 0;
+        const int end = lineEnded ? line.size() - 1 : line.size();
+        const bool headerOk = lineEnded && readNumber(line, pos, end, timeUs) && pos < end && line.at(pos++) == ' '
+                           && readNumber(line, pos, end, length) && pos == end;
         if (!headerOk)
             return reject(QStringLiteral("datagram %1: the header line must be \"<time> <length>\"").arg(index));
         if (timeUs < previousUs)
@@ -129,16 +172,16 @@ bool hxRecording::parse(const QByteArray& content, QVector<hxRecordedDatagram>* 
         if (length > maxDatagramSize)
             return reject(
                 QStringLiteral("datagram %1: %2 bytes is more than a datagram can hold").arg(index).arg(length));
-        pos = lineEnd + 1;
-        if (content.size() - pos < length + 1) {
+        QByteArray data = device.read(length + 1);
+        if (data.size() < length + 1) {
             if (note)
                 *note = cutShort(index);
             return true;
         }
-        if (content.at(pos + int(length)) != '\n')
+        if (data.at(int(length)) != '\n')
             return reject(QStringLiteral("datagram %1: a line feed must follow its %2 bytes").arg(index).arg(length));
-        datagrams->append({timeUs, content.mid(pos, int(length))});
-        pos += int(length) + 1;
+        data.chop(1);
+        datagrams->append({timeUs, data});
         previousUs = timeUs;
     }
     return true;

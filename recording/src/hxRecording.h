@@ -20,6 +20,10 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
+class QIODevice;
+
 struct hxRecordedDatagram
 {
     qint64 timeUs = 0; // after the first datagram
@@ -36,18 +40,33 @@ public:
     static constexpr qint64 maxFileSize = qint64(1) << 30;
     static constexpr int maxDatagrams = 10000000;
 
-    // Reads a whole recording. On failure returns false and says why in
-    // `error`, naming the file (and the datagram). When the file ends inside
-    // its last datagram, that datagram is left out and `note` (if given)
-    // says so; otherwise `note` is cleared.
+    // Told the bytes read so far and the file's size while a file is read;
+    // returning false cancels the reading.
+    using Progress = std::function<bool(qint64 bytesRead, qint64 fileSize)>;
+
+    // Whether the file can be read as a recording without blocking or
+    // holding more than the limits allow: a readable regular file (no FIFO
+    // or device, whose opening could wait for ever) of at most maxFileSize
+    // bytes. On false, `error` names the file and says why.
+    static bool checkFile(const QString& path, QString* error);
+    // Reads a whole recording, datagram by datagram, so that a file that
+    // only begins like a recording is refused at its first wrong datagram
+    // and memory grows with what the file really holds. On failure returns
+    // false and says why in `error`, naming the file (and the datagram).
+    // When the file ends inside its last datagram, that datagram is left out
+    // and `note` (if given) says so; otherwise `note` is cleared.
     static bool read(const QString& path, QVector<hxRecordedDatagram>* datagrams, QString* error,
-                     QString* note = nullptr);
+                     QString* note = nullptr, const Progress& progress = Progress());
     // The same for the content of a file, without the file's name.
     static bool parse(const QByteArray& content, QVector<hxRecordedDatagram>* datagrams, QString* error,
                       QString* note = nullptr);
     // One datagram as the file stores it.
     static QByteArray record(qint64 timeUs, const QByteArray& datagram);
     static void appendRecord(QByteArray* text, qint64 timeUs, const QByteArray& datagram);
+
+private:
+    static bool parseDevice(QIODevice& device, QVector<hxRecordedDatagram>* datagrams, QString* error,
+                            QString* note, const Progress& progress);
 };
 
 // Writes a recording as datagrams arrive. append() flushes every datagram to

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -77,6 +79,58 @@ const hxVector vectorOf(const float* values)
     return values ? hxVector(values) : hxVector();
 }
 
+bool allFinite(std::initializer_list<const float*> values, int count)
+{
+    return std::all_of(values.begin(), values.end(), [count](const float* v) {
+        return std::all_of(v, v + count, [](float x) { return std::isfinite(x); });
+    });
+}
+
+bool hasFinitePose(const norvalib_body& body)
+{
+    return allFinite({body.pos, body.angles}, 3) && allFinite({body.rot}, 9);
+}
+
+bool hasFinitePose(const norvalib_skyrod& skyrod)
+{
+    return allFinite({skyrod.pos, skyrod.angles}, 3) && allFinite({skyrod.rot}, 9);
+}
+
+bool hasFinitePose(const norvalib_tool& tool)
+{
+    return allFinite({tool.pos}, 3) && allFinite({tool.rot}, 9);
+}
+
+bool hasFinitePose(const norvalib_marker& marker)
+{
+    return allFinite({marker.pos}, 3);
+}
+
+// The fingers are drawn from their own reals, in the hand's frame.
+bool hasFinitePose(const norvalib_hand& hand)
+{
+    if (!allFinite({hand.pos}, 3) || !allFinite({hand.rot}, 9))
+        return false;
+    const int fingers = heldCount(hand.fingerCount, int(hxNVFrame::maxFinger));
+    return std::all_of(hand.fingers, hand.fingers + fingers, [](const norvalib_finger& finger) {
+        return allFinite({finger.pos}, 3) && allFinite({finger.rot}, 9)
+               && allFinite({&finger.radius, &finger.outerLength, &finger.middleLength, &finger.innerLength,
+                             &finger.outerMiddleAngle, &finger.middleInnerAngle},
+                            1);
+    });
+}
+
+// A record whose pose holds a NaN or an infinity tells where nothing is: it
+// is left out as if untracked, so that it is neither visible nor drawn nor
+// taken to centre the view. The announced count drops with it.
+template <typename Record>
+void keepTracked(Record* records, int& announced, int capacity)
+{
+    const int held = heldCount(announced, capacity);
+    const Record* kept = std::remove_if(records, records + held, [](const Record& r) { return !hasFinitePose(r); });
+    announced -= held - int(kept - records);
+}
+
 } // namespace
 
 bool hxNVFrame::receive(norvalib_handle* handle)
@@ -86,7 +140,8 @@ bool hxNVFrame::receive(norvalib_handle* handle)
                             &m_nbSkyrod, m_skyrod, maxSkyrod,
                             &m_nbMeaTool, m_meaTool, maxMeaTool,
                             &m_nbMarker, m_marker, maxMarker,
-                            &m_nbHand, m_hand, maxHand) == 1;
+                            &m_nbHand, m_hand, maxHand) == 1
+           && keepTrackedRecords();
 }
 
 bool hxNVFrame::decode(const char* data, std::size_t length)
@@ -98,7 +153,17 @@ bool hxNVFrame::decode(const char* data, std::size_t length)
                                &m_nbMarker, m_marker, maxMarker,
                                &m_nbHand, m_hand, maxHand};
     norvalib_reset_outputs(out);
-    return length > 0 && norvalib_decode(data, length, out) == 1;
+    return length > 0 && norvalib_decode(data, length, out) == 1 && keepTrackedRecords();
+}
+
+bool hxNVFrame::keepTrackedRecords()
+{
+    keepTracked(m_body, m_nbBody, maxBody);
+    keepTracked(m_skyrod, m_nbSkyrod, maxSkyrod);
+    keepTracked(m_meaTool, m_nbMeaTool, maxMeaTool);
+    keepTracked(m_marker, m_nbMarker, maxMarker);
+    keepTracked(m_hand, m_nbHand, maxHand);
+    return true;
 }
 
 void hxNVFrame::clear()

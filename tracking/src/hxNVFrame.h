@@ -4,6 +4,9 @@
 // facade keeps the last decoded frame in one, and a copy is a snapshot that
 // no later datagram changes.
 //
+// A record whose position or orientation holds a NaN or an infinity counts
+// as untracked: the frame does not hold it.
+//
 // An identifier that the frame does not hold gives -1 (index), false
 // (visibility), 0 or 0.0 (scalars), identity (orientations), (0, 0, 0) or an
 // unchanged output argument (positions).
@@ -114,6 +117,9 @@ public:
     double getMIPhalanxAngle(unsigned long handID, unsigned int fingerID) const;
 
 private:
+    // Leaves out the records whose pose is not finite; always true, so that
+    // it can end a successful decoding.
+    bool keepTrackedRecords();
     const norvalib_hand* findHand(unsigned long id) const;
     const norvalib_finger* findFinger(unsigned long handID, unsigned int fingerID) const;
 

@@ -287,27 +287,42 @@ const hxRecorder* hxNorva::recorder() const
     return m_recorder;
 }
 
-bool hxNorva::startPlayback(const QString& path, QString* error, QString* note)
+bool hxNorva::playbackRefused(const QString& path, QString* error) const
 {
     if (m_connected && !m_playingBack) {
         *error = tr("Cannot play %1: go offline first.").arg(path);
-        return false;
+        return true;
     }
     if (m_handle) {
         *error = tr("Cannot play %1 while going online.").arg(path);
-        return false;
+        return true;
     }
-    auto datagrams = std::make_shared<QVector<hxRecordedDatagram> >();
-    if (!hxRecording::read(path, datagrams.get(), error, note))
+    return false;
+}
+
+bool hxNorva::startPlayback(const QString& path, QString* error, QString* note)
+{
+    if (playbackRefused(path, error))
         return false;
-    if (datagrams->isEmpty()) {
+    QVector<hxRecordedDatagram> datagrams;
+    if (!hxRecording::read(path, &datagrams, error, note))
+        return false;
+    return startPlayback(path, std::move(datagrams), error);
+}
+
+bool hxNorva::startPlayback(const QString& path, QVector<hxRecordedDatagram> datagrams, QString* error)
+{
+    if (playbackRefused(path, error))
+        return false;
+    if (datagrams.isEmpty()) {
         *error = tr("%1 holds no datagram to play.").arg(path);
         return false;
     }
+    auto played = std::make_shared<const QVector<hxRecordedDatagram> >(std::move(datagrams));
     // Another recording playing ends as a server going offline would.
     disconnect();
     announceTactileFeedback();
-    m_loop->run([this, &datagrams] { m_loop->startPlayback(std::move(datagrams)); });
+    m_loop->run([this, &played] { m_loop->startPlayback(std::move(played)); });
     m_playingBack = true;
     m_connected = true;
     // As when going online, a handler may end the playback again.

@@ -36,6 +36,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <atomic>
 #include <functional>
@@ -50,6 +51,7 @@ class hxNVMessageDialog;
 class hxNVPlayback;
 class hxNVThread;
 class hxRecorder;
+struct hxRecordedDatagram;
 
 class hxNorva : public QObject
 {
@@ -88,6 +90,9 @@ public:
     // recording or holds no datagram; `note` tells of a last datagram left
     // out because the file ends inside it.
     bool startPlayback(const QString& path, QString* error, QString* note = nullptr);
+    // The same for datagrams already read from the file at `path`, so that
+    // a caller can read a large file without stalling its own thread.
+    bool startPlayback(const QString& path, QVector<hxRecordedDatagram> datagrams, QString* error);
     // Playing back: the controls of the playback bar.
     void setPlaybackRunning(bool running);
     void seekPlayback(int index);
@@ -229,6 +234,8 @@ protected slots:
     void setConnected();
 
 private:
+    // Why a recording cannot play now, in `error`; false when it can.
+    bool playbackRefused(const QString& path, QString* error) const;
     hxNorva();
     void announceTactileFeedback();
     // Runs the command on the playback in the loop thread, when playing back.

@@ -162,6 +162,8 @@ private slots:
     void recordsNotHeldGiveNeutralResults();
     void capacityLimitsHeldRecords_data();
     void capacityLimitsHeldRecords();
+    void nonFiniteRecordsAreUntracked_data();
+    void nonFiniteRecordsAreUntracked();
     void fingerIndexAboveFourStopsProgram_data();
     void fingerIndexAboveFourStopsProgram();
 
@@ -943,6 +945,66 @@ void tst_hxNorva::capacityLimitsHeldRecords()
     QCOMPARE((n.*query.second)(capacity), capacity - 1);
     QCOMPARE((n.*query.second)(capacity + 1), -1);
     QCOMPARE((n.*query.second)(announced), -1);
+}
+
+void tst_hxNorva::nonFiniteRecordsAreUntracked_data()
+{
+    QTest::addColumn<QByteArray>("keyword");
+    QTest::addColumn<QByteArray>("tracked");
+    QTest::addColumn<QByteArray>("broken");
+
+    const QByteArray rotation = "[1 0 0 0 1 0 0 0 1]";
+    QTest::newRow("hand position NaN") << QByteArray("gl") << "[1 1 1 0][0 0 0]" + rotation
+                                       << "[2 1 1 0][nan 0 0]" + rotation;
+    QTest::newRow("hand position beyond a float") << QByteArray("gl") << "[1 1 1 0][0 0 0]" + rotation
+                                                  << "[2 1 1 0][0 1e39 0]" + rotation;
+    QTest::newRow("hand rotation infinite") << QByteArray("gl") << "[1 1 1 0][0 0 0]" + rotation
+                                            << QByteArray("[2 1 1 0][0 0 0][1 0 0 0 inf 0 0 0 1]");
+    QTest::newRow("body position NaN") << QByteArray("6d") << "[1 1][0 0 0 0 0 0]" + rotation
+                                       << "[2 1][0 nan 0 0 0 0]" + rotation;
+    QTest::newRow("body angle infinite") << QByteArray("6d") << "[1 1][0 0 0 0 0 0]" + rotation
+                                         << "[2 1][0 0 0 0 0 -inf]" + rotation;
+    QTest::newRow("Skyrod rotation NaN") << QByteArray("6df") << "[1 1 0][0 0 0 0 0 0]" + rotation
+                                         << QByteArray("[2 1 0][0 0 0 0 0 0][1 0 0 0 1 0 0 0 nan]");
+    QTest::newRow("measurement tool position infinite") << QByteArray("6dmt") << "[1 1 0][0 0 0]" + rotation
+                                                        << "[2 1 0][inf 0 0]" + rotation;
+    QTest::newRow("marker position NaN") << QByteArray("3d") << QByteArray("[1 1][0 0 0]")
+                                         << QByteArray("[2 1][0 0 nan]");
+}
+
+// A pose at a NaN or an infinity tells where nothing is: the record counts as
+// untracked, and the records after it keep their places in the count.
+void tst_hxNorva::nonFiniteRecordsAreUntracked()
+{
+    QFETCH(QByteArray, keyword);
+    QFETCH(QByteArray, tracked);
+    QFETCH(QByteArray, broken);
+    QVERIFY(m_server->goOnline());
+    QVERIFY(m_server->feed(keyword + " 2 " + broken + ' ' + tracked + '\n'));
+    const hxNorva& n = *norva();
+
+    using Count = int (hxNorva::*)() const;
+    using Visible = bool (hxNorva::*)(unsigned long) const;
+    using IndexByID = int (hxNorva::*)(unsigned long) const;
+    struct Queries
+    {
+        Count count;
+        Visible visible;
+        IndexByID index;
+    };
+    const QMap<QByteArray, Queries> queries = {
+        {"gl", {&hxNorva::getNbHand, &hxNorva::isHandVisible, &hxNorva::getHandIndexByID}},
+        {"6d", {&hxNorva::getNbBody, &hxNorva::isBodyVisible, &hxNorva::getBodyIndexByID}},
+        {"6df", {&hxNorva::getNbSkyrod, &hxNorva::isSkyrodVisible, &hxNorva::getSkyrodIndexByID}},
+        {"6dmt", {&hxNorva::getNbMeaTool, &hxNorva::isMeaToolVisible, &hxNorva::getMeaToolIndexByID}},
+        {"3d", {&hxNorva::getNbMarker, &hxNorva::isMarkerVisible, &hxNorva::getMarkerIndexByID}},
+    };
+    const Queries query = queries.value(keyword);
+    QCOMPARE((n.*query.count)(), 1);
+    QVERIFY(!(n.*query.visible)(2));
+    QCOMPARE((n.*query.index)(2), -1);
+    QVERIFY((n.*query.visible)(1));
+    QCOMPARE((n.*query.index)(1), 0);
 }
 
 void tst_hxNorva::fingerIndexAboveFourStopsProgram_data()

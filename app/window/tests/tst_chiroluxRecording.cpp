@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QNetworkDatagram>
@@ -31,6 +33,9 @@
 #include <QUdpSocket>
 
 #include <memory>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 class chiroluxRecordingTest : public QObject, protected testControllerWindow
 {
@@ -49,6 +54,8 @@ private slots:
     void recordingThatCannotPlayIsNamed();
     void playbackThatStopsStopsTheDrivenFinger_data();
     void playbackThatStopsStopsTheDrivenFinger();
+    void fifoOpenedFromTheMenuIsRefusedAtOnce();
+    void fileThatOnlyClaimsToBeALargeRecordingIsRefusedWithBoundedMemory();
 
 private:
     template <typename T>
@@ -259,6 +266,56 @@ void chiroluxRecordingTest::playbackThatStopsStopsTheDrivenFinger()
     QTRY_COMPARE(commands += takeCommands(), (QVector<QByteArray>{driven, stopped}));
     QTest::qWait(200);
     QVERIFY(takeCommands().isEmpty());
+}
+
+// Opening a FIFO would wait for a writer for good: the menu refuses it as
+// --play does, before opening it.
+void chiroluxRecordingTest::fifoOpenedFromTheMenuIsRefusedAtOnce()
+{
+    const QString path = folder.filePath(QStringLiteral("live.rec"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = window->findChild<QFileDialog*>("openRecordingDialog");
+        if (!dialog)
+            return;
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    hxMessageBoxCatcher catcher;
+    QElapsedTimer clock;
+    clock.start();
+    child<QAction>("openRecordingAct")->trigger();
+    QTRY_COMPARE(catcher.count(), 1);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(catcher.last().text.contains(path), qPrintable(catcher.last().text));
+    QVERIFY(!hxNorva::getInstance()->isConnected());
+}
+
+// A file of 1 GiB whose first datagram is followed by nothing but zeros:
+// refused at its second datagram, without holding the rest of the file.
+void chiroluxRecordingTest::fileThatOnlyClaimsToBeALargeRecordingIsRefusedWithBoundedMemory()
+{
+    const QString path = folder.filePath(QStringLiteral("claims.rec"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(hxRecording::header + hxRecording::record(0, "frame"));
+    QVERIFY(file.resize(hxRecording::maxFileSize));
+    file.close();
+
+    rusage before = {};
+    getrusage(RUSAGE_SELF, &before);
+    hxMessageBoxCatcher catcher;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!window->playRecording(path));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    rusage after = {};
+    getrusage(RUSAGE_SELF, &after);
+    const long grownKiB = after.ru_maxrss - before.ru_maxrss;
+    QVERIFY2(grownKiB < 64 * 1024, qPrintable(QString::number(grownKiB)));
+    QTRY_COMPARE(catcher.count(), 1);
+    QVERIFY2(catcher.last().text.contains(QStringLiteral("datagram 2")), qPrintable(catcher.last().text));
+    QVERIFY(!hxNorva::getInstance()->isConnected());
 }
 
 QTEST_MAIN(chiroluxRecordingTest)

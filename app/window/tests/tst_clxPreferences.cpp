@@ -19,7 +19,9 @@
 #include <QComboBox>
 #include <QDomDocument>
 #include <QDoubleSpinBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
@@ -34,6 +36,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,6 +168,7 @@ private slots:
     void mirrorSurvivesARestart();
     void refusedFileIsKeptAside_data();
     void refusedFileIsKeptAside();
+    void fifoInPlaceOfThePreferencesIsNeverOpened();
     void fileOfTheLargestSizeIsRead();
     void earlierRefusedFilesAreNeverReplaced();
     void failedSaveKeepsThePreviousFile_data();
@@ -173,6 +177,12 @@ private slots:
 
 private:
     QString currentPath() const { return clxPreferencesFile::currentPath(settingsDirectory); }
+    // How the status bar names a file kept aside: its name and its folder.
+    QString keptAs(const char* name) const
+    {
+        return QStringLiteral(" %1 in %2.").arg(QLatin1String(name),
+                                                 QDir::toNativeSeparators(QFileInfo(currentPath()).absolutePath()));
+    }
     void writeCurrent(const QByteArray& text) const;
     std::unique_ptr<clxWindow> openWindow() const;
     // Closes the window as the user does; false when that saved no file.
@@ -510,6 +520,9 @@ void clxPreferencesTest::refusedFileIsKeptAside_data()
     QTest::newRow("one byte too large") << paddedTo(clxPreferencesFile::maximumSize + 1);
     QTest::newRow("document type with an entity")
         << QByteArray(R"(<!DOCTYPE CHIROLUX [<!ENTITY seven "7">]><CHIROLUX><GLOVE ID="&seven;"/></CHIROLUX>)");
+    QTest::newRow("binary") << QByteArray("\x7f""ELF\x02\x01\x01\0\0\0\xff\xfe<CHIROLUX>", 20);
+    QTest::newRow("not well-formed") << QByteArray(R"(<CHIROLUX><GLOVE ID="7"></CHIROLUX>)");
+    QTest::newRow("another root") << QByteArray(R"(<SETTINGS><GLOVE ID="7"/></SETTINGS>)");
 }
 
 // Such a file could stall or crash every start: the window opens with the
@@ -521,7 +534,7 @@ void clxPreferencesTest::refusedFileIsKeptAside()
     std::unique_ptr<clxWindow> window = openWindow();
     QCOMPARE(child<QComboBox>(window.get(), "handIDComboBox")->currentIndex(), 0);
     const QString kept = currentPath() + QStringLiteral(".bad");
-    QVERIFY2(window->statusBar()->currentMessage().contains(QStringLiteral(" current-preferences.xml.bad.")),
+    QVERIFY2(window->statusBar()->currentMessage().contains(keptAs("current-preferences.xml.bad")),
              qPrintable(window->statusBar()->currentMessage()));
     QVERIFY(!QFile::exists(currentPath()));
 
@@ -530,6 +543,22 @@ void clxPreferencesTest::refusedFileIsKeptAside()
     QFile file(kept);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), text);
+}
+
+// Opening a FIFO waits for a writer: the start would hang. It is never
+// opened, and is set aside whole like any file that holds no preferences.
+void clxPreferencesTest::fifoInPlaceOfThePreferencesIsNeverOpened()
+{
+    QVERIFY(QDir().mkpath(settingsDirectory + QStringLiteral("/config")));
+    QCOMPARE(::mkfifo(QFile::encodeName(currentPath()).constData(), 0600), 0);
+    std::unique_ptr<clxWindow> window = openWindow();
+    QVERIFY2(window->statusBar()->currentMessage().contains(keptAs("current-preferences.xml.bad")),
+             qPrintable(window->statusBar()->currentMessage()));
+    QDomDocument saved;
+    QVERIFY(closeAndRead(window.get(), &saved));
+    const QFileInfo kept(currentPath() + QStringLiteral(".bad"));
+    QVERIFY(kept.exists());
+    QVERIFY(!kept.isFile());
 }
 
 void clxPreferencesTest::fileOfTheLargestSizeIsRead()
@@ -552,7 +581,7 @@ void clxPreferencesTest::earlierRefusedFilesAreNeverReplaced()
     }
 
     std::unique_ptr<clxWindow> window = openWindow();
-    QVERIFY2(window->statusBar()->currentMessage().contains(QStringLiteral(" current-preferences.xml.2.bad.")),
+    QVERIFY2(window->statusBar()->currentMessage().contains(keptAs("current-preferences.xml.2.bad")),
              qPrintable(window->statusBar()->currentMessage()));
     const QMap<QString, QByteArray> files{{".bad", ".bad"}, {".1.bad", ".1.bad"}, {".2.bad", nested(3)}};
     for (auto it = files.begin(); it != files.end(); ++it) {

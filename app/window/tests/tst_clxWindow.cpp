@@ -5,8 +5,11 @@
 
 #include "clxGLCanvas.h"
 #include "clxHand.h"
+#include "clxPreferencesFile.h"
+#include "clxQuitSignals.h"
 #include "clxWindow.h"
 #include "hxGLCanvas.h"
+#include "hxGLCanvasSurface.h"
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
 #include "hxQuaternion.h"
@@ -15,6 +18,7 @@
 #include "testWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -22,6 +26,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -29,6 +35,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <csignal>
 #include <memory>
 
 Q_DECLARE_METATYPE(hxMatrix)
@@ -127,6 +134,7 @@ private slots:
     void wholePanelFitsALaptopScreen();
     void viewPresetsWaitForTheDelay_data();
     void viewPresetsWaitForTheDelay();
+    void handAtNaNLeavesTheViewWhereItWas();
     void closingWhileOnlineDisconnectsFirst();
     void viewEditorsJogTheView_data();
     void viewEditorsJogTheView();
@@ -134,8 +142,11 @@ private slots:
     void demoKeysStartTheDemos_data();
     void demoKeysStartTheDemos();
     void losingTheConnectionStopsTheDemo();
+    void keysAtTheViewReachTheWindow();
     void bundledImagesHaveTheirSizes_data();
     void bundledImagesHaveTheirSizes();
+    void quitSignalEndsTheProgramOverAnyBox_data();
+    void quitSignalEndsTheProgramOverAnyBox();
 
 private:
     template <typename T>
@@ -471,6 +482,44 @@ void clxWindowTest::viewPresetsWaitForTheDelay()
     QVERIFY2(clock.elapsed() < milliseconds + 1000, qPrintable(QString::number(clock.elapsed())));
 }
 
+// A hand at a NaN is no hand: not shown as visible, and Center on top does
+// not take the view to it. The view keeps drawing, and shows the hand once
+// valid data returns, without a preset pressed again.
+void clxWindowTest::handAtNaNLeavesTheViewWhereItWas()
+{
+    QVERIFY(goOnline());
+    child<QDoubleSpinBox>("delaySpinBox")->setValue(0.0);
+    clxGLCanvas* view = canvas();
+    hxNVTestServer::Hand hand = flatHand();
+    hand.id = 0;
+    hand.position = hxVector(std::nan(""), 0.0, 0.0);
+    QVERIFY(server->feed(hxNVTestServer::datagram(1, {hand})));
+    server->norva()->pauseUpdate();
+    QVERIFY(!server->norva()->isHandVisible(0));
+    QCOMPARE(indicator(), image(":/images/icons/ball_red.png"));
+
+    QTest::mouseClick(child<QPushButton>("centerTopButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const hxVector position = view->getViewPosition();
+    const hxQuaternion orientation = view->getViewOrientation();
+    for (double value : {position.x, position.y, position.z, orientation.x, orientation.y, orientation.z,
+                         orientation.w})
+        QVERIFY(std::isfinite(value));
+
+    server->norva()->resumeUpdate();
+    hand.position = hxVector();
+    QVERIFY(server->feed(hxNVTestServer::datagram(2, {hand})));
+    server->norva()->pauseUpdate();
+    QCOMPARE(indicator(), image(":/images/icons/ball_green.png"));
+    const QImage picture = view->grabFramebuffer();
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            drawn += picture.pixel(x, y) != picture.pixel(0, 0);
+    }
+    QVERIFY2(drawn > 100, qPrintable(QString::number(drawn)));
+}
+
 void clxWindowTest::closingWhileOnlineDisconnectsFirst()
 {
     QVERIFY(goOnline());
@@ -560,6 +609,35 @@ void clxWindowTest::demoKeysStartTheDemos()
     QVERIFY(dialog->isVisible());
 }
 
+// Without a window manager a click activates no window: another window stays
+// the active one, and the keys typed next arrive at the 3D view's own
+// surface. Esc there stops the demo as anywhere in the window.
+void clxWindowTest::keysAtTheViewReachTheWindow()
+{
+    QVERIFY(goOnline());
+    pressInWindow('2');
+    QCOMPARE(canvas()->getDemoID(), int(DEMO_VIRTUAL_OBJECT));
+
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    hxGLCanvasSurface* surface = nullptr;
+    const QWindowList windows = QGuiApplication::allWindows();
+    for (QWindow* w : windows) {
+        if (auto* s = qobject_cast<hxGLCanvasSurface*>(w))
+            surface = s;
+    }
+    QVERIFY(surface);
+
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(surface->width() / 2, surface->height() / 2));
+    QTRY_COMPARE(QApplication::activeWindow(), window.get());
+    QTest::keyClick(surface, Qt::Key_Escape);
+    QCOMPARE(canvas()->getDemoID(), int(DEMO_NONE));
+    QVERIFY(!isEnabled("stopDemoAct"));
+}
+
 void clxWindowTest::losingTheConnectionStopsTheDemo()
 {
     QVERIFY(goOnline());
@@ -590,6 +668,69 @@ void clxWindowTest::bundledImagesHaveTheirSizes()
     QFETCH(QString, path);
     QFETCH(QSize, size);
     QCOMPARE(QImage(path).size(), size);
+}
+
+void clxWindowTest::quitSignalEndsTheProgramOverAnyBox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("signalNumber");
+    const char* const boxes[] = {"open recording", "connection dialog", "about box", "message box without parent",
+                                 "message box over the window", "progress box"};
+    const QPair<const char*, int> signalNumbers[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+    for (const char* box : boxes) {
+        for (const auto& signalNumber : signalNumbers)
+            QTest::addRow("%s, %s", box, signalNumber.first) << QString::fromLatin1(box) << signalNumber.second;
+    }
+}
+
+// The program's boxes each run an event loop of their own inside the call
+// that opened them; a signal arriving meanwhile still ends the program's
+// loop with 0, its preferences written, as main() wires the two.
+void clxWindowTest::quitSignalEndsTheProgramOverAnyBox()
+{
+    QFETCH(QString, box);
+    QFETCH(int, signalNumber);
+    const QString preferences =
+        clxPreferencesFile::currentPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    QVERIFY(!QFile::exists(preferences));
+
+    clxQuitSignals quitSignals;
+    connect(&quitSignals, &clxQuitSignals::quitRequested, window.get(), &clxWindow::quit);
+    clxWindow* shown = window.get();
+    QTimer::singleShot(0, shown, [shown, box] {
+        if (box == QLatin1String("open recording")) {
+            namedChild<QAction>(shown, "openRecordingAct")->trigger();
+        } else if (box == QLatin1String("connection dialog")) {
+            namedChild<QAction>(shown, "goOnlineAct")->trigger();
+        } else if (box == QLatin1String("about box")) {
+            namedChild<QAction>(shown, "aboutAct")->trigger();
+        } else if (box == QLatin1String("message box without parent")) {
+            QMessageBox::information(nullptr, QStringLiteral("Error"), QStringLiteral("Going offline..."));
+        } else if (box == QLatin1String("message box over the window")) {
+            QMessageBox::warning(shown, QStringLiteral("Error"), QStringLiteral("Cannot play"));
+        } else {
+            QProgressDialog progress(QStringLiteral("Reading..."), QStringLiteral("Cancel"), 0, 100, shown);
+            progress.exec();
+        }
+    });
+    // Raised from inside the box's own loop, once the box is up.
+    QTimer raiser;
+    connect(&raiser, &QTimer::timeout, this, [&raiser, signalNumber] {
+        if (!QApplication::activeModalWidget())
+            return;
+        raiser.stop();
+        std::raise(signalNumber);
+    });
+    raiser.start(20);
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, this, [] { QCoreApplication::exit(1); });
+    stuck.start(10000);
+
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!window->isVisible());
+    QVERIFY(QFile::exists(preferences));
 }
 
 QTEST_MAIN(clxWindowTest)
