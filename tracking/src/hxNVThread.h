@@ -30,6 +30,8 @@ public:
     hxNVFrame takeFrame();
     // True from stop() until the next startFirstPoll(), also after run() ended.
     bool isStopped() const;
+    // QThread::wait(), after which the handle is the caller's again.
+    bool wait();
 
 public slots:
     void stop();
@@ -42,6 +44,8 @@ protected:
     void run() override;
 
 private:
+    void poll();
+
     norvalib_handle* m_handle;
     std::atomic<bool> m_stopped;
     std::mutex m_frameMutex;
