@@ -34,10 +34,13 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         frames.clear();
     }
+    // A copy of its own: with a shared one the loop thread's next append,
+    // which checks the sharing without ordering, may write in place what the
+    // caller has just read.
     QVector<int> taken()
     {
         std::lock_guard<std::mutex> lock(mutex);
-        return frames;
+        return QVector<int>(frames.cbegin(), frames.cend());
     }
 
 private:
