@@ -47,9 +47,9 @@ dpkg-deb -x "$deb" "$contents"
 
 # Each program as Debian's hardening flags make it: stack protector,
 # fortified functions, full RELRO with immediate binding, position
-# independent.
+# independent. Control flow protection is not among this release's flags.
 for program in chirolux chirolux-sim; do
-  hardening-check "$contents/usr/bin/$program" || fail "hardening-check $program"
+  hardening-check --nocfprotection "$contents/usr/bin/$program" || fail "hardening-check $program"
 done
 
 # desktop-file-validate exits 0 on hints as well; any message counts here.
