@@ -3,9 +3,9 @@
 // when that poll returns, at most one poll time-out later: a stopped worker
 // reports nothing.
 //
-// Threads: startFirstPoll(), isStopped(), stop() and takeFrame() are for the
-// GUI thread (isStopped() and stop() for any); the handle is the worker's
-// alone from startFirstPoll() until the thread has finished.
+// Threads: startFirstPoll(), isStopped(), stop(), takeFrame() and wait() are
+// for the GUI thread (isStopped() and stop() for any); the handle is the
+// worker's alone from startFirstPoll() until the thread has finished.
 #ifndef HXNVTHREAD_H
 #define HXNVTHREAD_H
 
