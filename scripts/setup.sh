@@ -11,7 +11,7 @@ CHIROLUX_PACKAGES=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   xvfb xauth x11-utils imagemagick
   libbenchmark-dev clang libclang-rt-14-dev
-  dpkg-dev help2man librsvg2-bin lintian desktop-file-utils appstream
+  dpkg-dev devscripts help2man librsvg2-bin lintian desktop-file-utils appstream
 )
 
 chirolux_missing_packages() {

@@ -1,5 +1,6 @@
 #include "hxNVThread.h"
 
+#include "hxThreadSanitizer.h"
 
 hxNVThread::hxNVThread(QObject* parent)
     : QThread(parent)
@@ -31,7 +32,22 @@ void hxNVThread::stop()
     m_stopped = true;
 }
 
+bool hxNVThread::wait()
+{
+    const bool ended = QThread::wait();
+    hxTsanAcquire(this);
+    return ended;
+}
+
 void hxNVThread::run()
+{
+    poll();
+    // Qt tells the end of the thread to wait() under a lock the sanitizer
+    // cannot see.
+    hxTsanRelease(this);
+}
+
+void hxNVThread::poll()
 {
     hxNVFrame frame;
     const bool received = frame.receive(m_handle);

@@ -3,9 +3,9 @@
 // when that poll returns, at most one poll time-out later: a stopped worker
 // reports nothing.
 //
-// Threads: startFirstPoll(), isStopped(), stop() and takeFrame() are for the
-// GUI thread (isStopped() and stop() for any); the handle is the worker's
-// alone from startFirstPoll() until the thread has finished.
+// Threads: startFirstPoll(), isStopped(), stop(), takeFrame() and wait() are
+// for the GUI thread (isStopped() and stop() for any); the handle is the
+// worker's alone from startFirstPoll() until the thread has finished.
 #ifndef HXNVTHREAD_H
 #define HXNVTHREAD_H
 
@@ -30,6 +30,8 @@ public:
     hxNVFrame takeFrame();
     // True from stop() until the next startFirstPoll(), also after run() ended.
     bool isStopped() const;
+    // QThread::wait(), after which the handle is the caller's again.
+    bool wait();
 
 public slots:
     void stop();
@@ -42,6 +44,8 @@ protected:
     void run() override;
 
 private:
+    void poll();
+
     norvalib_handle* m_handle;
     std::atomic<bool> m_stopped;
     std::mutex m_frameMutex;

@@ -44,10 +44,13 @@ public:
         frames.clear();
         timesUs.clear();
     }
+    // A copy of its own: with a shared one the loop thread's next append,
+    // which checks the sharing without ordering, may write in place what the
+    // caller has just read.
     QVector<int> taken()
     {
         std::lock_guard<std::mutex> lock(mutex);
-        return frames;
+        return QVector<int>(frames.cbegin(), frames.cend());
     }
     QVector<qint64> takenTimesUs()
     {

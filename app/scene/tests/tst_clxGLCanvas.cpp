@@ -1,7 +1,8 @@
 // The scene canvas against decoded frames: the view presets turn the camera
 // by the selected hand's side and orientation and centre the palm, every
-// tracked hand is drawn, not only the selected one, and the update loop
-// redraws new frames on its own but leaves an unchanged scene alone.
+// tracked hand is drawn, not only the selected one, the update loop
+// redraws new frames on its own but leaves an unchanged scene alone, and
+// each frame on the screen starts afresh from what the one before it drew.
 
 #include "clxGLCanvas.h"
 #include "clxHand.h"
@@ -94,6 +95,7 @@ private slots:
     void everyTrackedHandIsDrawn();
     void pictureFollowsAMovingHand();
     void unchangedSceneIsNotRepainted();
+    void movedMirrorReflectsOnlyWhereItIsNow();
 
 private:
     // Feeds one frame and keeps it: no idle poll may clear it afterwards.
@@ -273,6 +275,39 @@ void clxGLCanvasTest::unchangedSceneIsNotRepainted()
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(canvas.get(), &wheel);
     QVERIFY(canvas->paints > 0);
+}
+
+// The mirror demo on the screen, the mirror covering the right half of the
+// view and then the left half; the hand, in front of its plane, spans both.
+// What the mirror masked in one frame must not let the reflection through in
+// the next.
+void clxGLCanvasTest::movedMirrorReflectsOnlyWhereItIsNow()
+{
+    hxNVTestServer::Hand hand = flatHand();
+    hand.position = hxVector(-50.0, -50.0, 60.0);
+    show({hand});
+    canvas->setViewCenter(0.0, 0.0, 0.0);
+    canvas->setViewPosition(0.0, 0.0, -400.0);
+    canvas->startDemo(DEMO_MIRROR);
+
+    const auto reflectionAt = [this](double mirrorX) {
+        hxMatrix mirror = hxMatrix::getIdentityMatrix();
+        mirror.setColumn(3, hxVector(mirrorX, 0.0, 0.0), 1.0);
+        canvas->setMirrorMatrix(mirror);
+        canvas->updateGL();
+        const QImage& picture = canvas->lastFrame;
+        const int middle = picture.width() / 2;
+        const QImage left = picture.copy(0, 0, middle - 3, picture.height());
+        const QImage right = picture.copy(middle + 3, 0, picture.width() - middle - 3, picture.height());
+        return qMakePair(fingerPixels(left, 0, left.height()), fingerPixels(right, 0, right.height()));
+    };
+
+    const QPair<int, int> before = reflectionAt(1000.0);
+    QCOMPARE(before.first, 0);
+    QVERIFY(before.second > 50);
+    const QPair<int, int> after = reflectionAt(-1000.0);
+    QVERIFY(after.first > 50);
+    QCOMPARE(after.second, 0);
 }
 
 QTEST_MAIN(clxGLCanvasTest)

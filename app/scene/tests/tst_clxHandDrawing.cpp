@@ -60,6 +60,8 @@ public:
     bool showFingerCS = false;
     // Draw with the detail the view needs rather than the finest.
     bool fitToView = false;
+    // Whether back faces are culled when the hand's drawing starts.
+    bool culling = false;
     GLState before;
     GLState after;
 
@@ -77,6 +79,10 @@ protected:
         // A state the hand would not set itself, so that a change shows.
         glColor4f(0.25f, 0.5f, 0.75f, 0.5f);
         glLineWidth(3.0f);
+        if (culling)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
         glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
         glGetDoublev(GL_PROJECTION_MATRIX, projection);
         glGetIntegerv(GL_VIEWPORT, viewport);
@@ -148,6 +154,7 @@ private slots:
     void cleanupTestCase();
     void init();
 
+    void fingerColoursAtTheTips_data();
     void fingerColoursAtTheTips();
     void palmFromEitherSide();
     void simulatedHand();
@@ -216,10 +223,20 @@ void tst_clxHandDrawing::init()
     canvas->showHandCS = false;
     canvas->showFingerCS = false;
     canvas->fitToView = false;
+    canvas->culling = false;
+}
+
+void tst_clxHandDrawing::fingerColoursAtTheTips_data()
+{
+    QTest::addColumn<bool>("culling");
+    QTest::newRow("culling off before") << false;
+    QTest::newRow("culling on before") << true;
 }
 
 void tst_clxHandDrawing::fingerColoursAtTheTips()
 {
+    QFETCH(bool, culling);
+    canvas->culling = culling;
     const hxNVTestServer::Hand record = flatHand();
     show(record);
     const QImage image = render();
@@ -231,6 +248,7 @@ void tst_clxHandDrawing::fingerColoursAtTheTips()
     // The drawing keeps its frames to itself.
     QCOMPARE(canvas->after.modelview, canvas->before.modelview);
     QCOMPARE(canvas->after.modelviewDepth, canvas->before.modelviewDepth);
+    QCOMPARE(canvas->before.cullFace, GLboolean(culling));
     QCOMPARE(canvas->after.cullFace, canvas->before.cullFace);
 }
 
