@@ -21,7 +21,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 chirolux_install_packages
 
 tsan_build="$CHIROLUX_ROOT/build-tsan"
-tests=(hxNorvaTest hxNorvaSimulatorTest hxNorvaPlaybackTest clxDemosTest chiroluxOnlineTest chiroluxTactileTest
+tests=(hxNVLoopTest hxNorvaTest hxNorvaSimulatorTest hxNorvaPlaybackTest clxDemosTest chiroluxOnlineTest chiroluxTactileTest
   chiroluxRecordingTest)
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
