@@ -171,6 +171,19 @@ void clxGLCanvas::setViewOnHand(const hxMatrix& leftTurn, const hxMatrix& rightT
     setViewOrientation(turn * orientation.fastInvert());
 }
 
+bool clxGLCanvas::fitViewToHands()
+{
+    if (!norvaServer || !norvaServer->isConnected())
+        return false;
+    QVector<hxVector> points;
+    clxHand hand(nullptr, norvaServer);
+    for (int i = 0; i < norvaServer->getNbHand(); ++i) {
+        hand.setID(norvaServer->getHandIDByIndex(i));
+        hand.appendOutline(points);
+    }
+    return fitViewToPoints(points);
+}
+
 void clxGLCanvas::setCenterOnHand()
 {
     setViewCenter(selectedHand->getPalmCenter());

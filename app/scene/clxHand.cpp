@@ -214,6 +214,21 @@ hxVector clxHand::getPalmCenter() const
     return position + orientation * hxVector(0.0, palmBox.getLength() / 2.0, 0.0);
 }
 
+void clxHand::appendOutline(QVector<hxVector>& points) const
+{
+    if (!isVisible())
+        return;
+    hxMatrix hand;
+    getTransformation(hand);
+    points << hand.getColumn(3) << getPalmCenter();
+    const int nbFinger = getNbFinger();
+    for (int f = 0; f < nbFinger; ++f) {
+        hxVector tip;
+        getTipPosition(static_cast<unsigned int>(f), tip);
+        points << hand * tip;
+    }
+}
+
 bool clxHand::isGestureOpen() const
 {
     const int nbFinger = getNbFinger();

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QVector>
 
 #include <cstddef>
 #include <memory>
@@ -67,6 +68,10 @@ public:
     void getPickingTransformation(unsigned int fingerID, hxMatrix& transformation) const;
     // Centre of the nominal palm, in room coordinates.
     hxVector getPalmCenter() const;
+    // The points a view must see to show the whole hand, in room coordinates:
+    // the palm's base and centre and every finger tip; none while the hand
+    // is not visible.
+    void appendOutline(QVector<hxVector>& points) const;
     // True while no finger tip other than the thumb's leaves the palm plane
     // by more than 30 mm.
     bool isGestureOpen() const;

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QVector>
 
 class QAction;
 class QCheckBox;
@@ -72,6 +73,11 @@ private slots:
     void setResume();
     void setViewTop();
     void setViewThumb();
+    // Home and Shift+Home: the hands fitted into the view, the starting view.
+    void fitViewToHands();
+    void recallHomeView();
+    // The recall entries of the saved views are enabled for the views kept.
+    void updateSavedViewActions();
     void startDemo(int demoID);
     void saveImageAs();
     void recordAs();
@@ -85,6 +91,11 @@ private:
     void createDialogs();
     void createActions();
     void createMenus();
+    // The View menu's view entries, with their keys: fitting the view, the
+    // starting view and the saved views.
+    void createViewMenuEntries();
+    // After a jump the side panel's relative view editors start from zero.
+    void resetViewEditors();
     void createWidgets();
     void createHandFrame();
     void createAppFrame();
@@ -185,6 +196,7 @@ private:
     QAction* goOnlineAct;
     QAction* goOfflineAct;
     QAction* aboutAct;
+    QVector<QAction*> recallViewActions;
 
     bool tfbEnabled;
     QMetaObject::Connection pendingDemo;
