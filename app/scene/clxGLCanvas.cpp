@@ -176,12 +176,13 @@ bool clxGLCanvas::fitViewToHands()
     if (!norvaServer || !norvaServer->isConnected())
         return false;
     QVector<hxVector> points;
+    double thickest = 0.0;
     clxHand hand(nullptr, norvaServer);
     for (int i = 0; i < norvaServer->getNbHand(); ++i) {
         hand.setID(norvaServer->getHandIDByIndex(i));
-        hand.appendOutline(points);
+        thickest = qMax(thickest, hand.appendOutline(points));
     }
-    return fitViewToPoints(points);
+    return fitViewToPoints(points, thickest);
 }
 
 void clxGLCanvas::setCenterOnHand()

@@ -536,7 +536,7 @@ void hxGLCanvas::recallView(int slot)
     showView(storedViews[slot - 1]);
 }
 
-bool hxGLCanvas::fitViewToPoints(const QVector<hxVector>& points)
+bool hxGLCanvas::fitViewToPoints(const QVector<hxVector>& points, double ballRadius)
 {
   QVector<hxVector> finite;
   for (const hxVector& point : points) {
@@ -552,11 +552,12 @@ bool hxGLCanvas::fitViewToPoints(const QVector<hxVector>& points)
     high.maximize(point);
   }
   const hxVector center = (low + high) * 0.5;
-  double radius = minimumFitRadius * canvasScale;
+  double radius = 0.0;
   for (const hxVector& point : finite) {
     const hxVector offset = point - center;
     radius = qMax(radius, std::sqrt(hxVector::dotProduct(offset, offset)));
   }
+  radius = qMax(radius + qMax(0.0, ballRadius), minimumFitRadius * canvasScale);
   // The narrower of the two fields of view decides: gluPerspective's angle
   // is the vertical one.
   const double aspect = height() > 0 ? double(width()) / double(height()) : 1.0;

@@ -92,10 +92,11 @@ public:
   bool hasStoredView(int slot) const;
 
   // Moves the eye back along its view direction, the orientation kept, until
-  // the sphere about the points fits the field of view with a small margin;
-  // the view then turns about the sphere's centre. Points that are not
-  // finite are left out; false, and the view unchanged, when none is left.
-  bool fitViewToPoints(const QVector<hxVector>& points);
+  // the sphere about the points, each the centre of a ball of the given
+  // radius, fits the field of view with a small margin; the view then turns
+  // about the sphere's centre. Points that are not finite are left out;
+  // false, and the view unchanged, when none is left.
+  bool fitViewToPoints(const QVector<hxVector>& points, double ballRadius = 0.0);
 
 signals:
   // A frame reached the screen.
