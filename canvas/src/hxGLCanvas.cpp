@@ -462,8 +462,9 @@ void hxGLCanvas::paintGL()
 }
 
 // The file keeps every digit, so a view comes back exactly as it was
-// stored. One whose turn is no rotation would shear or mirror the scene:
-// it is left out.
+// stored. One whose turn is no rotation, beyond the rounding of numbers
+// written with fewer digits, would shear or mirror the scene: it is left
+// out.
 bool hxGLCanvas::readStoredView(const QDomElement& element)
 {
   const int index = hxPreferenceFormat::parseIndex(element.attribute(QStringLiteral("SLOT")), storedViewCount);
@@ -479,7 +480,7 @@ bool hxGLCanvas::readStoredView(const QDomElement& element)
   const hxVector x = matrix.getColumn(0);
   const hxVector y = matrix.getColumn(1);
   const hxVector z = matrix.getColumn(2);
-  const auto near = [](double value, double expected) { return std::fabs(value - expected) < 1e-6; };
+  const auto near = [](double value, double expected) { return std::fabs(value - expected) < 1e-4; };
   if (!near(hxVector::dotProduct(x, x), 1.0) || !near(hxVector::dotProduct(y, y), 1.0)
       || !near(hxVector::dotProduct(z, z), 1.0) || !near(hxVector::dotProduct(x, y), 0.0)
       || !near(hxVector::dotProduct(y, z), 0.0) || !near(hxVector::dotProduct(z, x), 0.0)

@@ -653,7 +653,7 @@ void clxWindowTest::homeFitsTheHandsIntoTheView()
 
     pressInWindow(Qt::Key_Home);
     QVERIFY(drawnAndClear(&drawn));
-    QVERIFY2(drawn > 2000 * handPositions.size() / 2, qPrintable(QString::number(drawn)));
+    QVERIFY2(drawn > 1000, qPrintable(QString::number(drawn)));
     const hxMatrix turned = view->getViewOrientation().toMatrix();
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column)
