@@ -558,7 +558,9 @@ bool hxGLCanvas::fitViewToPoints(const QVector<hxVector>& points, double ballRad
     const hxVector offset = point - center;
     radius = qMax(radius, std::sqrt(hxVector::dotProduct(offset, offset)));
   }
-  radius = qMax(radius + qMax(0.0, ballRadius), minimumFitRadius * canvasScale);
+  if (std::isfinite(ballRadius) && ballRadius > 0.0)
+    radius += ballRadius;
+  radius = qMax(radius, minimumFitRadius * canvasScale);
   // The narrower of the two fields of view decides: gluPerspective's angle
   // is the vertical one.
   const double aspect = height() > 0 ? double(width()) / double(height()) : 1.0;

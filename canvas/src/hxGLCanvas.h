@@ -94,8 +94,9 @@ public:
   // Moves the eye back along its view direction, the orientation kept, until
   // the sphere about the points, each the centre of a ball of the given
   // radius, fits the field of view with a small margin; the view then turns
-  // about the sphere's centre. Points that are not finite are left out;
-  // false, and the view unchanged, when none is left.
+  // about the sphere's centre. Points that are not finite are left out, and
+  // a radius that is not finite counts as 0; false, and the view unchanged,
+  // when no point is left.
   bool fitViewToPoints(const QVector<hxVector>& points, double ballRadius = 0.0);
 
 signals:

@@ -292,9 +292,9 @@ void clxGLCanvasTest::fittingLeavesOutPointsThatAreNotFinite_data()
     QTest::newRow("infinitely far") << hand << QVector<hxVector>{hxVector(inf, 0.0, 0.0), hxVector(0.0, 0.0, -inf)};
 }
 
-// A point that is not finite would throw the view to infinity or fill it
-// with NaN: fitting to the points with it draws what fitting without it
-// does, and with no finite point left the view stays.
+// A point or a radius that is not finite would throw the view to infinity
+// or fill it with NaN: fitting to the points with it draws what fitting
+// without it does, and with no finite point left the view stays.
 void clxGLCanvasTest::fittingLeavesOutPointsThatAreNotFinite()
 {
     QFETCH(QVector<hxVector>, finite);
@@ -309,7 +309,7 @@ void clxGLCanvasTest::fittingLeavesOutPointsThatAreNotFinite()
     canvas->setViewCenter(0.0, 0.0, 0.0);
     canvas->setViewPosition(10.0, 20.0, -400.0);
 
-    QCOMPARE(canvas->fitViewToPoints(finite + others), !finite.isEmpty());
+    QCOMPARE(canvas->fitViewToPoints(finite + others, std::numeric_limits<double>::infinity()), !finite.isEmpty());
     QVERIFY(canvas->grabFramebuffer() == fitted);
     QCOMPARE(canvas->grabFramebuffer() == before, finite.isEmpty());
 }
