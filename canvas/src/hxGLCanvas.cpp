@@ -25,12 +25,6 @@ namespace {
 // with; longer ones only overflow what GL's single precision can take.
 const double maximumDottedLinesFactor = 1000.0;
 
-// A view fitted to points leaves this much room around their sphere, and
-// never comes closer than to a sphere of this radius (in scene units, before
-// the canvas's scale): a single point is not filled out to the whole view.
-const double fitMargin = 1.15;
-const double minimumFitRadius = 50.0;
-
 bool isFinite(const hxVector& v)
 {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -460,6 +454,16 @@ void hxGLCanvas::paintGL()
   if (showCOG)
     glDrawCOG();
 }
+
+namespace {
+
+// A view fitted to points leaves this much room around their sphere, and
+// never comes closer than to a sphere of this radius (in scene units, before
+// the canvas's scale): a single point is not filled out to the whole view.
+const double fitMargin = 1.15;
+const double minimumFitRadius = 50.0;
+
+} // namespace
 
 // The file keeps every digit, so a view comes back exactly as it was
 // stored. One whose turn is no rotation, beyond the rounding of numbers

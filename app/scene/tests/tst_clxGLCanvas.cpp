@@ -95,9 +95,9 @@ private slots:
     void everyTrackedHandIsDrawn_data();
     void everyTrackedHandIsDrawn();
     void pictureFollowsAMovingHand();
-    void unchangedSceneIsNotRepainted();
     void fittingLeavesOutPointsThatAreNotFinite_data();
     void fittingLeavesOutPointsThatAreNotFinite();
+    void unchangedSceneIsNotRepainted();
 
 private:
     // Feeds one frame and keeps it: no idle poll may clear it afterwards.
@@ -263,22 +263,6 @@ void clxGLCanvasTest::pictureFollowsAMovingHand()
 
 // Paused, the view shows the last frame without painting it again; moving
 // the view still paints at once.
-void clxGLCanvasTest::unchangedSceneIsNotRepainted()
-{
-    show({flatHand()});
-    QTest::qWait(50);
-    QVERIFY(server->send(hxNVTestServer::datagram(2, {})));
-    canvas->paints = 0;
-
-    QTest::qWait(500);
-    QCOMPARE(canvas->paints, 0);
-
-    QWheelEvent wheel(QPointF(200, 200), QPointF(canvas->mapToGlobal(QPoint(200, 200))), QPoint(), QPoint(0, 120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(canvas.get(), &wheel);
-    QVERIFY(canvas->paints > 0);
-}
-
 void clxGLCanvasTest::fittingLeavesOutPointsThatAreNotFinite_data()
 {
     QTest::addColumn<QVector<hxVector>>("finite");
@@ -312,6 +296,22 @@ void clxGLCanvasTest::fittingLeavesOutPointsThatAreNotFinite()
     QCOMPARE(canvas->fitViewToPoints(finite + others, std::numeric_limits<double>::infinity()), !finite.isEmpty());
     QVERIFY(canvas->grabFramebuffer() == fitted);
     QCOMPARE(canvas->grabFramebuffer() == before, finite.isEmpty());
+}
+
+void clxGLCanvasTest::unchangedSceneIsNotRepainted()
+{
+    show({flatHand()});
+    QTest::qWait(50);
+    QVERIFY(server->send(hxNVTestServer::datagram(2, {})));
+    canvas->paints = 0;
+
+    QTest::qWait(500);
+    QCOMPARE(canvas->paints, 0);
+
+    QWheelEvent wheel(QPointF(200, 200), QPointF(canvas->mapToGlobal(QPoint(200, 200))), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(canvas.get(), &wheel);
+    QVERIFY(canvas->paints > 0);
 }
 
 QTEST_MAIN(clxGLCanvasTest)

@@ -536,68 +536,6 @@ void clxWindowTest::worldAxesBoxDrivesTheCanvas()
     QVERIFY(!canvas()->getShowOriginCSFlag());
 }
 
-void clxWindowTest::demoKeysStartTheDemos_data()
-{
-    QTest::addColumn<char>("key");
-    QTest::addColumn<int>("demo");
-
-    QTest::newRow("1: mirror") << '1' << int(DEMO_MIRROR);
-    QTest::newRow("2: virtual object") << '2' << int(DEMO_VIRTUAL_OBJECT);
-    QTest::newRow("3: real object") << '3' << int(DEMO_REAL_OBJECT);
-}
-
-// The key starts the demo and shows the dialog; Esc in the main window stops
-// the demo and leaves the dialog open.
-void clxWindowTest::demoKeysStartTheDemos()
-{
-    QFETCH(char, key);
-    QFETCH(int, demo);
-    QVERIFY(goOnline());
-    QWidget* dialog = child<QWidget>("demoDialog");
-
-    pressInWindow(key);
-    QCOMPARE(canvas()->getDemoID(), demo);
-    QVERIFY(dialog->isVisible());
-    QVERIFY(isEnabled("stopDemoAct"));
-
-    pressInWindow(Qt::Key_Escape);
-    QCOMPARE(canvas()->getDemoID(), int(DEMO_NONE));
-    QVERIFY(!isEnabled("stopDemoAct"));
-    QVERIFY(dialog->isVisible());
-}
-
-void clxWindowTest::losingTheConnectionStopsTheDemo()
-{
-    QVERIFY(goOnline());
-    pressInWindow('2');
-    QWidget* dialog = child<QWidget>("demoDialog");
-    QVERIFY(dialog->isVisible());
-
-    server->goOffline();
-    QCOMPARE(canvas()->getDemoID(), int(DEMO_NONE));
-    QVERIFY(!dialog->isVisible());
-    QVERIFY(!isEnabled("stopDemoAct"));
-}
-
-void clxWindowTest::bundledImagesHaveTheirSizes_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QSize>("size");
-
-    QTest::newRow("red ball") << ":/images/icons/ball_red.png" << QSize(16, 16);
-    QTest::newRow("green ball") << ":/images/icons/ball_green.png" << QSize(16, 16);
-    QTest::newRow("hand from above") << ":/images/icons/hand_top.png" << QSize(64, 64);
-    QTest::newRow("hand along the thumb") << ":/images/icons/hand_thumb.png" << QSize(64, 64);
-    QTest::newRow("logo") << ":/images/logos/logo_velmar.png" << QSize(2660, 1105);
-}
-
-void clxWindowTest::bundledImagesHaveTheirSizes()
-{
-    QFETCH(QString, path);
-    QFETCH(QSize, size);
-    QCOMPARE(QImage(path).size(), size);
-}
-
 void clxWindowTest::homeFitsTheHandsIntoTheView_data()
 {
     QTest::addColumn<QVector<hxVector>>("handPositions");
@@ -693,6 +631,68 @@ void clxWindowTest::shiftHomeReturnsToTheStartingView()
     QCOMPARE(view->getViewPosition(), position);
     QCOMPARE(view->getViewOrientation().toMatrix(), hxMatrix().setIdentity());
     QVERIFY(view->grabFramebuffer() == start);
+}
+
+void clxWindowTest::demoKeysStartTheDemos_data()
+{
+    QTest::addColumn<char>("key");
+    QTest::addColumn<int>("demo");
+
+    QTest::newRow("1: mirror") << '1' << int(DEMO_MIRROR);
+    QTest::newRow("2: virtual object") << '2' << int(DEMO_VIRTUAL_OBJECT);
+    QTest::newRow("3: real object") << '3' << int(DEMO_REAL_OBJECT);
+}
+
+// The key starts the demo and shows the dialog; Esc in the main window stops
+// the demo and leaves the dialog open.
+void clxWindowTest::demoKeysStartTheDemos()
+{
+    QFETCH(char, key);
+    QFETCH(int, demo);
+    QVERIFY(goOnline());
+    QWidget* dialog = child<QWidget>("demoDialog");
+
+    pressInWindow(key);
+    QCOMPARE(canvas()->getDemoID(), demo);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(isEnabled("stopDemoAct"));
+
+    pressInWindow(Qt::Key_Escape);
+    QCOMPARE(canvas()->getDemoID(), int(DEMO_NONE));
+    QVERIFY(!isEnabled("stopDemoAct"));
+    QVERIFY(dialog->isVisible());
+}
+
+void clxWindowTest::losingTheConnectionStopsTheDemo()
+{
+    QVERIFY(goOnline());
+    pressInWindow('2');
+    QWidget* dialog = child<QWidget>("demoDialog");
+    QVERIFY(dialog->isVisible());
+
+    server->goOffline();
+    QCOMPARE(canvas()->getDemoID(), int(DEMO_NONE));
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!isEnabled("stopDemoAct"));
+}
+
+void clxWindowTest::bundledImagesHaveTheirSizes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("red ball") << ":/images/icons/ball_red.png" << QSize(16, 16);
+    QTest::newRow("green ball") << ":/images/icons/ball_green.png" << QSize(16, 16);
+    QTest::newRow("hand from above") << ":/images/icons/hand_top.png" << QSize(64, 64);
+    QTest::newRow("hand along the thumb") << ":/images/icons/hand_thumb.png" << QSize(64, 64);
+    QTest::newRow("logo") << ":/images/logos/logo_velmar.png" << QSize(2660, 1105);
+}
+
+void clxWindowTest::bundledImagesHaveTheirSizes()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    QCOMPARE(QImage(path).size(), size);
 }
 
 QTEST_MAIN(clxWindowTest)
