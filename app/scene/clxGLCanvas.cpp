@@ -171,6 +171,20 @@ void clxGLCanvas::setViewOnHand(const hxMatrix& leftTurn, const hxMatrix& rightT
     setViewOrientation(turn * orientation.fastInvert());
 }
 
+bool clxGLCanvas::fitViewToHands()
+{
+    if (!norvaServer || !norvaServer->isConnected())
+        return false;
+    QVector<hxVector> points;
+    double thickest = 0.0;
+    clxHand hand(nullptr, norvaServer);
+    for (int i = 0; i < norvaServer->getNbHand(); ++i) {
+        hand.setID(norvaServer->getHandIDByIndex(i));
+        thickest = qMax(thickest, hand.appendOutline(points));
+    }
+    return fitViewToPoints(points, thickest);
+}
+
 void clxGLCanvas::setCenterOnHand()
 {
     setViewCenter(selectedHand->getPalmCenter());

@@ -55,6 +55,11 @@ public:
     // connect to its slots only from objects of that thread.
     clxDemoEngine* getDemoEngine() const { return engine; }
 
+    // Fits the view to every hand of the frame (palm and fingers) from
+    // the direction it looks in now; false, and the view unchanged, while no
+    // hand is tracked.
+    bool fitViewToHands();
+
 signals:
     void feedback(QVector<QPair<QPair<unsigned long, int>, double> > vector);
 

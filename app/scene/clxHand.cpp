@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -168,24 +169,30 @@ double clxHand::getTipRadius(unsigned int fingerID) const
 
 void clxHand::getFingerBaseJoint(unsigned int fingerID, hxVector& joint) const
 {
+    joint = fingerJoint(fingerID, 3);
+}
+
+hxVector clxHand::fingerJoint(unsigned int fingerID, int phalanges) const
+{
     const unsigned long id = handID;
-    const double outer = data().getOPhalanxLength(id, fingerID);
-    const double middle = data().getMPhalanxLength(id, fingerID);
-    const double inner = data().getIPhalanxLength(id, fingerID);
+    const double lengths[3] = {data().getOPhalanxLength(id, fingerID), data().getMPhalanxLength(id, fingerID),
+                               data().getIPhalanxLength(id, fingerID)};
     const double a1 = data().getOMPhalanxAngle(id, fingerID) * hxDegToRad;
     const double a2 = data().getMIPhalanxAngle(id, fingerID) * hxDegToRad;
+    const double bends[3] = {0.0, a1, a1 + a2};
 
     // Walk back from the tip in the tip frame: the outer phalanx along -x,
     // then each further phalanx bent about y by its joint angle. drawFinger()
     // follows the same chain.
-    const hxVector offset(-outer - middle * std::cos(a1) - inner * std::cos(a1 + a2), 0.0,
-                          middle * std::sin(a1) + inner * std::sin(a1 + a2));
+    hxVector offset;
+    for (int i = 0; i < phalanges; ++i)
+        offset += hxVector(-lengths[i] * std::cos(bends[i]), 0.0, lengths[i] * std::sin(bends[i]));
 
     hxVector tip;
     hxMatrix tipOrientation;
     getTipPosition(fingerID, tip);
     getTipOrientation(fingerID, tipOrientation);
-    joint = tip + tipOrientation * offset;
+    return tip + tipOrientation * offset;
 }
 
 void clxHand::getPickingTransformation(unsigned int fingerID, hxMatrix& transformation) const
@@ -212,6 +219,27 @@ hxVector clxHand::getPalmCenter() const
     getPosition(position);
     getOrientation(orientation);
     return position + orientation * hxVector(0.0, palmBox.getLength() / 2.0, 0.0);
+}
+
+double clxHand::appendOutline(QVector<hxVector>& points) const
+{
+    if (!isVisible())
+        return 0.0;
+    hxMatrix hand;
+    getTransformation(hand);
+    points << getPalmCenter();
+    double thickest = 0.0;
+    const int nbFinger = getNbFinger();
+    for (int f = 0; f < nbFinger; ++f) {
+        const unsigned int fingerID = static_cast<unsigned int>(f);
+        for (int phalanges = 0; phalanges <= 3; ++phalanges)
+            points << hand * fingerJoint(fingerID, phalanges);
+        thickest = std::max(thickest, getTipRadius(fingerID));
+    }
+    // The palm's edge row runs from below the thumb's base joint.
+    if (nbFinger > 0)
+        points << hand * (fingerJoint(0, 3) + hxVector(0.0, 3.0 * knuckleStep, 0.0));
+    return thickest + knuckleWidening;
 }
 
 bool clxHand::isGestureOpen() const

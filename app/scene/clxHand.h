@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QVector>
 
 #include <cstddef>
 #include <memory>
@@ -67,6 +68,11 @@ public:
     void getPickingTransformation(unsigned int fingerID, hxMatrix& transformation) const;
     // Centre of the nominal palm, in room coordinates.
     hxVector getPalmCenter() const;
+    // The points a view must see to show the whole hand, in room coordinates:
+    // the palm centre, the palm's edge, every finger tip and joint; none
+    // while the hand is not visible. Returns the radius of the thickest part
+    // drawn about them.
+    double appendOutline(QVector<hxVector>& points) const;
     // True while no finger tip other than the thumb's leaves the palm plane
     // by more than 30 mm.
     bool isGestureOpen() const;
@@ -102,6 +108,9 @@ protected slots:
 
 private:
     const hxNVFrame& data() const;
+    // The joint that many phalanges back from the finger's tip (0 the tip,
+    // 3 the base joint), in the hand frame.
+    hxVector fingerJoint(unsigned int fingerID, int phalanges) const;
     void setColor(unsigned int fingerID) const;
     // draw(), with the parts fitted to the view or at the finest cut.
     void drawHand(bool showHandCS, bool showFingerCS, const hxProjection& view, bool fitToView);

@@ -293,6 +293,70 @@ void clxWindow::setViewThumb()
     QTimer::singleShot(viewPresetDelay(), Qt::PreciseTimer, canvas, &clxGLCanvas::setViewThumb);
 }
 
+void clxWindow::resetViewEditors()
+{
+    viewPositionWidget->reset();
+    viewOrientationWidget->reset();
+}
+
+void clxWindow::fitViewToHands()
+{
+    if (!canvas->fitViewToHands()) {
+        statusBar()->showMessage(tr("No tracked hand to fit the view to."), 5000);
+        return;
+    }
+    resetViewEditors();
+}
+
+void clxWindow::recallHomeView()
+{
+    canvas->recallHomeView();
+    resetViewEditors();
+}
+
+void clxWindow::updateSavedViewActions()
+{
+    for (int i = 0; i < recallViewActions.size(); ++i)
+        recallViewActions[i]->setEnabled(canvas->hasStoredView(i + 1));
+}
+
+void clxWindow::createViewMenuEntries()
+{
+    viewMenu->addSeparator();
+    QAction* fitAct = viewMenu->addAction(tr("Fit view to &hands"), this, &clxWindow::fitViewToHands,
+                                          QKeySequence(Qt::Key_Home));
+    fitAct->setObjectName(QStringLiteral("fitViewAct"));
+    fitAct->setStatusTip(tr("Move the view back until every tracked hand fits in it"));
+    QAction* homeAct = viewMenu->addAction(tr("&Starting view"), this, &clxWindow::recallHomeView,
+                                           QKeySequence(Qt::SHIFT + Qt::Key_Home));
+    homeAct->setObjectName(QStringLiteral("homeViewAct"));
+    homeAct->setStatusTip(tr("Return to the view the program starts with"));
+
+    QMenu* savedMenu = viewMenu->addMenu(tr("Sa&ved views"));
+    savedMenu->setObjectName(QStringLiteral("savedViewsMenu"));
+    for (int slot = 1; slot <= clxGLCanvas::storedViewCount; ++slot) {
+        const Qt::Key key = Qt::Key(Qt::Key_F1 + slot - 1);
+        QAction* recall = savedMenu->addAction(tr("Recall view %1").arg(slot), canvas, [this, slot] {
+            canvas->recallView(slot);
+            resetViewEditors();
+        }, QKeySequence(key));
+        recall->setObjectName(QStringLiteral("recallViewAct%1").arg(slot));
+        recall->setStatusTip(tr("Return to the view saved as view %1").arg(slot));
+        recallViewActions << recall;
+    }
+    savedMenu->addSeparator();
+    for (int slot = 1; slot <= clxGLCanvas::storedViewCount; ++slot) {
+        const Qt::Key key = Qt::Key(Qt::Key_F1 + slot - 1);
+        QAction* store = savedMenu->addAction(tr("Save view as %1").arg(slot), canvas,
+                                              [this, slot] { canvas->storeView(slot); },
+                                              QKeySequence(Qt::CTRL + key));
+        store->setObjectName(QStringLiteral("storeViewAct%1").arg(slot));
+        store->setStatusTip(tr("Keep the current view as view %1").arg(slot));
+    }
+    connect(canvas, &clxGLCanvas::storedViewsChanged, this, &clxWindow::updateSavedViewActions);
+    updateSavedViewActions();
+}
+
 void clxWindow::startDemo(int demoID)
 {
     canvas->startDemo(static_cast<hxDemoID>(demoID));
@@ -570,6 +634,7 @@ void clxWindow::createGLCanvas()
     canvas->setObjectName(QStringLiteral("canvas"));
     canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     canvas->setViewPosition(0.0, 0.0, -400.0);
+    canvas->keepAsHomeView();
     canvas->setNorvaServer(norva);
     mainWidget->layout()->addWidget(canvas);
 }
@@ -757,6 +822,7 @@ void clxWindow::createMenus()
 
     viewMenu = menuBar()->addMenu(tr("&View"));
     viewMenu->addAction(feedbackDock->toggleViewAction());
+    createViewMenuEntries();
 
     demoMenu = menuBar()->addMenu(tr("&Demo"));
     demoMenu->addAction(stopDemoAct);

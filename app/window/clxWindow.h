@@ -80,6 +80,11 @@ private slots:
     void setResume();
     void setViewTop();
     void setViewThumb();
+    // Home and Shift+Home: the hands fitted into the view, the starting view.
+    void fitViewToHands();
+    void recallHomeView();
+    // The recall entries of the saved views are enabled for the views kept.
+    void updateSavedViewActions();
     void startDemo(int demoID);
     void saveImageAs();
     void recordAs();
@@ -93,6 +98,11 @@ private:
     void createDialogs();
     void createActions();
     void createMenus();
+    // The View menu's view entries, with their keys: fitting the view, the
+    // starting view and the saved views.
+    void createViewMenuEntries();
+    // After a jump the side panel's relative view editors start from zero.
+    void resetViewEditors();
     void createWidgets();
     void createHandFrame();
     void createAppFrame();
@@ -197,6 +207,7 @@ private:
     QAction* goOnlineAct;
     QAction* goOfflineAct;
     QAction* aboutAct;
+    QVector<QAction*> recallViewActions;
 
     bool tfbEnabled;
     QMetaObject::Connection pendingDemo;

@@ -301,6 +301,23 @@ void hxGLCanvas::writeXMLSettings(QDomDocument& document, QDomElement& parent) c
   origin.setAttribute(QStringLiteral("DOTTED_FACTOR"),
                       hxPreferenceFormat::formatReal(originCS.getDottedLinesFactor()));
   parent.appendChild(origin);
+
+  for (int slot = 1; slot <= storedViewCount; ++slot) {
+    const KeptView& view = storedViews[slot - 1];
+    if (!view.kept)
+      continue;
+    QVector<double> matrix;
+    for (int column = 0; column < 4; ++column) {
+      for (int row = 0; row < 3; ++row)
+        matrix << view.matrix(row, column);
+    }
+    QDomElement stored = document.createElement(QStringLiteral("VIEW"));
+    stored.setAttribute(QStringLiteral("SLOT"), QString::number(slot));
+    stored.setAttribute(QStringLiteral("MATRIX"), hxPreferenceFormat::formatExactNumbers(matrix));
+    stored.setAttribute(QStringLiteral("CENTER"),
+                        hxPreferenceFormat::formatExactNumbers({view.center.x, view.center.y, view.center.z}));
+    parent.appendChild(stored);
+  }
 }
 
 bool hxGLCanvas::readXMLSettings(const QDomElement& element)
@@ -321,6 +338,9 @@ bool hxGLCanvas::readXMLSettings(const QDomElement& element)
     if (hxPreferenceFormat::parseReal(element.attribute(QStringLiteral("DOTTED_FACTOR"), QStringLiteral("10")),
                                       &factor))
       originCS.setDottedLinesFactor(qBound(0.0, factor, maximumDottedLinesFactor));
+  } else if (element.tagName() == QLatin1String("VIEW")) {
+    if (readStoredView(element))
+      emit storedViewsChanged();
   } else {
     return false;
   }
@@ -454,4 +474,123 @@ void hxGLCanvas::paintGL()
   // The marker lands on the view centre, the pivot of rotation.
   if (showCOG)
     glDrawCOG();
+}
+
+namespace {
+
+// A view fitted to points leaves this much room around their sphere, and
+// never comes closer than to a sphere of this radius (in scene units, before
+// the canvas's scale): a single point is not filled out to the whole view.
+const double fitMargin = 1.15;
+const double minimumFitRadius = 50.0;
+
+} // namespace
+
+// The file keeps every digit, so a view comes back exactly as it was
+// stored. One whose turn is no rotation, beyond the rounding of numbers
+// written with fewer digits, would shear or mirror the scene: it is left
+// out.
+bool hxGLCanvas::readStoredView(const QDomElement& element)
+{
+  const int index = hxPreferenceFormat::parseIndex(element.attribute(QStringLiteral("SLOT")), storedViewCount);
+  const QVector<double> numbers = hxPreferenceFormat::parseNumbers(element.attribute(QStringLiteral("MATRIX")), 12);
+  const QVector<double> center = hxPreferenceFormat::parseNumbers(element.attribute(QStringLiteral("CENTER")), 3);
+  if (index < 0 || numbers.isEmpty() || center.isEmpty())
+    return false;
+  hxMatrix matrix = hxMatrix::getIdentityMatrix();
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 3; ++row)
+      matrix(row, column) = numbers[3 * column + row];
+  }
+  const hxVector x = matrix.getColumn(0);
+  const hxVector y = matrix.getColumn(1);
+  const hxVector z = matrix.getColumn(2);
+  const auto near = [](double value, double expected) { return std::fabs(value - expected) < 1e-4; };
+  if (!near(hxVector::dotProduct(x, x), 1.0) || !near(hxVector::dotProduct(y, y), 1.0)
+      || !near(hxVector::dotProduct(z, z), 1.0) || !near(hxVector::dotProduct(x, y), 0.0)
+      || !near(hxVector::dotProduct(y, z), 0.0) || !near(hxVector::dotProduct(z, x), 0.0)
+      || hxVector::dotProduct(x ^ y, z) < 0.0)
+    return false;
+  KeptView& view = storedViews[index];
+  view.kept = true;
+  view.matrix = matrix;
+  view.center = hxVector(center[0], center[1], center[2]);
+  return true;
+}
+
+bool hxGLCanvas::hasStoredView(int slot) const
+{
+  return slot >= 1 && slot <= storedViewCount && storedViews[slot - 1].kept;
+}
+
+void hxGLCanvas::showView(const KeptView& view)
+{
+  if (!view.kept)
+    return;
+  viewMatrix = view.matrix;
+  viewCenter = view.center;
+  validateView();
+  updateGL();
+}
+
+void hxGLCanvas::keepAsHomeView()
+{
+  homeView.kept = true;
+  homeView.matrix = viewMatrix;
+  homeView.center = viewCenter;
+}
+
+void hxGLCanvas::recallHomeView()
+{
+  showView(homeView);
+}
+
+void hxGLCanvas::storeView(int slot)
+{
+  if (slot < 1 || slot > storedViewCount)
+    return;
+  KeptView& view = storedViews[slot - 1];
+  view.kept = true;
+  view.matrix = viewMatrix;
+  view.center = viewCenter;
+  emit storedViewsChanged();
+}
+
+void hxGLCanvas::recallView(int slot)
+{
+  if (hasStoredView(slot))
+    showView(storedViews[slot - 1]);
+}
+
+bool hxGLCanvas::fitViewToPoints(const QVector<hxVector>& points, double ballRadius)
+{
+  QVector<hxVector> finite;
+  for (const hxVector& point : points) {
+    if (isFinite(point))
+      finite << point;
+  }
+  if (finite.isEmpty())
+    return false;
+  hxVector low = finite.first();
+  hxVector high = low;
+  for (const hxVector& point : finite) {
+    low.minimize(point);
+    high.maximize(point);
+  }
+  const hxVector center = (low + high) * 0.5;
+  double radius = 0.0;
+  for (const hxVector& point : finite) {
+    const hxVector offset = point - center;
+    radius = qMax(radius, std::sqrt(hxVector::dotProduct(offset, offset)));
+  }
+  if (std::isfinite(ballRadius) && ballRadius > 0.0)
+    radius += ballRadius;
+  radius = qMax(radius, minimumFitRadius * canvasScale);
+  // The narrower of the two fields of view decides: gluPerspective's angle
+  // is the vertical one.
+  const double aspect = height() > 0 ? double(width()) / double(height()) : 1.0;
+  const double halfAngle = std::atan(std::tan(fieldOfView * hxDegToRad / 2.0) * qMin(1.0, aspect));
+  viewCenter = center;
+  setViewPosition(0.0, 0.0, -fitMargin * radius / std::sin(halfAngle));
+  return true;
 }

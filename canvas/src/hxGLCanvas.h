@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QSurfaceFormat>
+#include <QVector>
 #include <QWidget>
 
 class QDomDocument;
@@ -86,9 +87,23 @@ public:
   // Applies a COG_MARKERS or ORIGIN element; false for any other element.
   virtual bool readXMLSettings(const QDomElement& element);
 
+  // Views the user keeps under a number, 1 to storedViewCount.
+  static constexpr int storedViewCount = 4;
+  bool hasStoredView(int slot) const;
+
+  // Moves the eye back along its view direction, the orientation kept, until
+  // the sphere about the points, each the centre of a ball of the given
+  // radius, fits the field of view with a small margin; the view then turns
+  // about the sphere's centre. Points that are not finite are left out, and
+  // a radius that is not finite counts as 0; false, and the view unchanged,
+  // when no point is left.
+  bool fitViewToPoints(const QVector<hxVector>& points, double ballRadius = 0.0);
+
 signals:
   // A frame reached the screen.
   void frameSwapped();
+  // A view was stored under a number, or read from the preferences.
+  void storedViewsChanged();
 
 public slots:
   void validateView();
@@ -105,6 +120,13 @@ public slots:
   void setViewCenter(double x, double y, double z);
   void setShowCOGFlag(bool flag);
   void setShowOriginCSFlag(bool flag);
+  // The current view becomes the one recallHomeView() returns to.
+  void keepAsHomeView();
+  void recallHomeView();
+  // The current view is kept under the number, replacing what it held.
+  void storeView(int slot);
+  // Nothing happens for a number that holds no view.
+  void recallView(int slot);
 
 protected:
   // Draws the subclass's scene in world coordinates, into cleared colour,
@@ -139,6 +161,19 @@ protected:
   bool showOriginCS;
 
 private:
+  // A view as the user returns to it: the eye's matrix and the centre it
+  // turns about.
+  struct KeptView
+  {
+    bool kept = false;
+    hxMatrix matrix;
+    hxVector center;
+  };
+
+  void showView(const KeptView& view);
+  // The VIEW element of one stored view.
+  bool readStoredView(const QDomElement& element);
+
   // Sets the projection for the canvas's size when that changed since the
   // last frame.
   void fitViewport();
@@ -147,6 +182,8 @@ private:
   QWidget* container;
   QOpenGLContext* glContext;
   QSize viewportSize;
+  KeptView homeView;
+  KeptView storedViews[storedViewCount];
 };
 
 #endif

@@ -4,6 +4,18 @@
 
 #include <cmath>
 
+namespace {
+
+QString joinedNumbers(const QVector<double>& values, int digits)
+{
+  QStringList texts;
+  for (double value : values)
+    texts << QString::number(value, 'g', digits);
+  return texts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
 // QString's conversions ignore the user's locale, unlike the C library's
 // scanf family, which follows LC_NUMERIC and would read "0.5" as 0 under a
 // locale with a decimal comma.
@@ -35,10 +47,12 @@ bool hxPreferenceFormat::parseFlag(const QString& text)
 
 QString hxPreferenceFormat::formatNumbers(const QVector<double>& values)
 {
-  QStringList texts;
-  for (double value : values)
-    texts << formatReal(value);
-  return texts.join(QLatin1Char(' '));
+  return joinedNumbers(values, 6);
+}
+
+QString hxPreferenceFormat::formatExactNumbers(const QVector<double>& values)
+{
+  return joinedNumbers(values, 17);
 }
 
 QVector<double> hxPreferenceFormat::parseNumbers(const QString& text, int count)

@@ -24,6 +24,9 @@ public:
 
   // A triple or quadruple: the numbers separated by single spaces.
   static QString formatNumbers(const QVector<double>& values);
+  // Every digit a double needs to read back the same: for values that must
+  // come back exactly.
+  static QString formatExactNumbers(const QVector<double>& values);
   // Exactly count finite numbers separated by white space, or an empty
   // vector when the text holds anything else.
   static QVector<double> parseNumbers(const QString& text, int count);

@@ -139,6 +139,9 @@ void hxPreferenceFormatTest::numbersIgnoreTheUserLocale()
   const QString text = hxPreferenceFormat::formatNumbers(quadruple);
   QCOMPARE(text, QStringLiteral("0.707107 -1.5 1234.5 1e-07"));
   QCOMPARE(hxPreferenceFormat::parseNumbers(text, 4), quadruple);
+  // Every digit kept: the same doubles come back, not merely close ones.
+  const QVector<double> exact{1.0 / 3.0, -250.123456789, 1e-300};
+  QCOMPARE(hxPreferenceFormat::parseNumbers(hxPreferenceFormat::formatExactNumbers(exact), 3), exact);
   QCOMPARE(hxPreferenceFormat::formatReal(2.5), QStringLiteral("2.5"));
   double value = 0.0;
   QVERIFY(hxPreferenceFormat::parseReal(QStringLiteral("2.5"), &value));

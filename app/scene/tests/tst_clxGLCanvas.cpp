@@ -18,9 +18,11 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 Q_DECLARE_METATYPE(hxMatrix)
+Q_DECLARE_METATYPE(QVector<hxVector>)
 
 namespace {
 
@@ -94,6 +96,8 @@ private slots:
     void everyTrackedHandIsDrawn_data();
     void everyTrackedHandIsDrawn();
     void pictureFollowsAMovingHand();
+    void fittingLeavesOutPointsThatAreNotFinite_data();
+    void fittingLeavesOutPointsThatAreNotFinite();
     void unchangedSceneIsNotRepainted();
     void movedMirrorReflectsOnlyWhereItIsNow();
 
@@ -261,6 +265,41 @@ void clxGLCanvasTest::pictureFollowsAMovingHand()
 
 // Paused, the view shows the last frame without painting it again; moving
 // the view still paints at once.
+void clxGLCanvasTest::fittingLeavesOutPointsThatAreNotFinite_data()
+{
+    QTest::addColumn<QVector<hxVector>>("finite");
+    QTest::addColumn<QVector<hxVector>>("others");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QVector<hxVector> hand = {hxVector(300.0, 20.0, -40.0), hxVector(380.0, 90.0, 10.0)};
+    QTest::newRow("nothing finite") << QVector<hxVector>() << QVector<hxVector>{hxVector(nan, nan, nan)};
+    QTest::newRow("one coordinate not a number") << hand << QVector<hxVector>{hxVector(0.0, nan, 0.0)};
+    QTest::newRow("infinitely far") << hand << QVector<hxVector>{hxVector(inf, 0.0, 0.0), hxVector(0.0, 0.0, -inf)};
+}
+
+// A point or a radius that is not finite would throw the view to infinity
+// or fill it with NaN: fitting to the points with it draws what fitting
+// without it does, and with no finite point left the view stays.
+void clxGLCanvasTest::fittingLeavesOutPointsThatAreNotFinite()
+{
+    QFETCH(QVector<hxVector>, finite);
+    QFETCH(QVector<hxVector>, others);
+
+    canvas->setShowOriginCSFlag(true);
+    canvas->setViewOrientation(hxMatrix().rotationY(30.0));
+    canvas->setViewPosition(10.0, 20.0, -400.0);
+    const QImage before = canvas->grabFramebuffer();
+    QCOMPARE(canvas->fitViewToPoints(finite), !finite.isEmpty());
+    const QImage fitted = canvas->grabFramebuffer();
+    canvas->setViewCenter(0.0, 0.0, 0.0);
+    canvas->setViewPosition(10.0, 20.0, -400.0);
+
+    QCOMPARE(canvas->fitViewToPoints(finite + others, std::numeric_limits<double>::infinity()), !finite.isEmpty());
+    QVERIFY(canvas->grabFramebuffer() == fitted);
+    QCOMPARE(canvas->grabFramebuffer() == before, finite.isEmpty());
+}
+
 void clxGLCanvasTest::unchangedSceneIsNotRepainted()
 {
     show({flatHand()});

@@ -166,6 +166,9 @@ private slots:
     void everySettingSurvivesARestart();
     void mirrorSurvivesARestart_data();
     void mirrorSurvivesARestart();
+    void savedViewSurvivesARestart();
+    void unusableSavedViewsAreLeftOut_data();
+    void unusableSavedViewsAreLeftOut();
     void refusedFileIsKeptAside_data();
     void refusedFileIsKeptAside();
     void fifoInPlaceOfThePreferencesIsNeverOpened();
@@ -510,6 +513,81 @@ void clxPreferencesTest::mirrorSurvivesARestart()
             QVERIFY2(std::fabs(dot - (a == b ? 1.0 : 0.0)) < 1e-12, qPrintable(QString::number(dot, 'g', 17)));
         }
     }
+}
+
+// A view kept with Ctrl+F2 comes back with F2 after a restart, to the last
+// bit; only its number's entry is usable, and the view is saved again.
+void clxPreferencesTest::savedViewSurvivesARestart()
+{
+    const auto press = [](clxWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, key, modifiers);
+    };
+    std::unique_ptr<clxWindow> first = openWindow();
+    clxGLCanvas* canvas = child<clxGLCanvas>(first.get(), "canvas");
+    QVERIFY(!child<QAction>(first.get(), "recallViewAct2")->isEnabled());
+    // The world axes make the view's picture tell where it looks from.
+    child<QCheckBox>(first.get(), "showWorldCSCheckBox")->setChecked(true);
+    canvas->setViewCenter(12.345678901, -0.1, 1.0 / 3.0);
+    canvas->setViewOrientation(hxQuaternion(123.4, hxVector(-0.3, 0.8, 0.5)));
+    canvas->setViewPosition(1.0 / 7.0, -250.123456789, -987.654321);
+    const hxVector position = canvas->getViewPosition();
+    const hxQuaternion orientation = canvas->getViewOrientation();
+    const QImage picture = canvas->grabFramebuffer();
+    press(first.get(), Qt::Key_F2, Qt::ControlModifier);
+    QVERIFY(child<QAction>(first.get(), "recallViewAct2")->isEnabled());
+    QDomDocument saved;
+    QVERIFY(closeAndRead(first.get(), &saved));
+    first.reset();
+
+    std::unique_ptr<clxWindow> second = openWindow();
+    canvas = child<clxGLCanvas>(second.get(), "canvas");
+    for (int slot = 1; slot <= clxGLCanvas::storedViewCount; ++slot)
+        QCOMPARE(second->findChild<QAction*>(QStringLiteral("recallViewAct%1").arg(slot))->isEnabled(), slot == 2);
+    QVERIFY(canvas->getViewPosition().z != position.z);
+    press(second.get(), Qt::Key_F2, Qt::NoModifier);
+    const hxVector recalledPosition = canvas->getViewPosition();
+    const hxQuaternion recalledOrientation = canvas->getViewOrientation();
+    QVERIFY(recalledPosition.x == position.x && recalledPosition.y == position.y && recalledPosition.z == position.z);
+    QVERIFY(recalledOrientation.x == orientation.x && recalledOrientation.y == orientation.y
+            && recalledOrientation.z == orientation.z && recalledOrientation.w == orientation.w);
+    QVERIFY(canvas->grabFramebuffer() == picture);
+
+    QDomDocument again;
+    QVERIFY(closeAndRead(second.get(), &again));
+    QCOMPARE(describe(again, "VIEW"), describe(saved, "VIEW"));
+}
+
+void clxPreferencesTest::unusableSavedViewsAreLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("view");
+    QTest::addColumn<bool>("used");
+
+    const QByteArray matrix = "1 0 0 0 1 0 0 0 1 5 6 -400";
+    QTest::newRow("usable") << QByteArray("SLOT=\"3\" MATRIX=\"" + matrix + "\" CENTER=\"1 2 3\"") << true;
+    QTest::newRow("no number") << QByteArray("MATRIX=\"" + matrix + "\" CENTER=\"1 2 3\"") << false;
+    QTest::newRow("number beyond the last") << QByteArray("SLOT=\"5\" MATRIX=\"" + matrix + "\" CENTER=\"1 2 3\"") << false;
+    QTest::newRow("numbers missing") << QByteArray("SLOT=\"3\" MATRIX=\"1 0 0 0 1 0 0 0 1\" CENTER=\"1 2 3\"") << false;
+    QTest::newRow("not finite") << QByteArray("SLOT=\"3\" MATRIX=\"1 0 0 0 1 0 0 0 1 5 nan -400\" CENTER=\"1 2 3\"") << false;
+    QTest::newRow("sheared") << QByteArray("SLOT=\"3\" MATRIX=\"1 0 0 0.5 1 0 0 0 1 5 6 -400\" CENTER=\"1 2 3\"") << false;
+    QTest::newRow("mirrored") << QByteArray("SLOT=\"3\" MATRIX=\"-1 0 0 0 1 0 0 0 1 5 6 -400\" CENTER=\"1 2 3\"") << false;
+    QTest::newRow("no centre") << QByteArray("SLOT=\"3\" MATRIX=\"" + matrix + "\"") << false;
+}
+
+// A hand-edited view that is no rotation, or names no slot, is never
+// offered: its entry stays disabled and F3 leaves the view alone.
+void clxPreferencesTest::unusableSavedViewsAreLeftOut()
+{
+    QFETCH(QByteArray, view);
+    QFETCH(bool, used);
+
+    writeCurrent("<CHIROLUX><VIEW " + view + "/></CHIROLUX>");
+    std::unique_ptr<clxWindow> window = openWindow();
+    clxGLCanvas* canvas = child<clxGLCanvas>(window.get(), "canvas");
+    QCOMPARE(child<QAction>(window.get(), "recallViewAct3")->isEnabled(), used);
+    child<QAction>(window.get(), "recallViewAct3")->trigger();
+    QCOMPARE(canvas->getViewPosition(), used ? hxVector(5.0, 6.0, -400.0) : hxVector(0.0, 0.0, -400.0));
 }
 
 void clxPreferencesTest::refusedFileIsKeptAside_data()

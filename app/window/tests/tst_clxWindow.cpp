@@ -30,6 +30,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +41,7 @@
 
 Q_DECLARE_METATYPE(hxMatrix)
 Q_DECLARE_METATYPE(hxVector)
+Q_DECLARE_METATYPE(QVector<hxVector>)
 
 namespace {
 
@@ -139,6 +141,10 @@ private slots:
     void viewEditorsJogTheView_data();
     void viewEditorsJogTheView();
     void worldAxesBoxDrivesTheCanvas();
+    void homeFitsTheHandsIntoTheView_data();
+    void homeFitsTheHandsIntoTheView();
+    void homeWithoutHandsKeepsTheView();
+    void shiftHomeReturnsToTheStartingView();
     void demoKeysStartTheDemos_data();
     void demoKeysStartTheDemos();
     void losingTheConnectionStopsTheDemo();
@@ -155,11 +161,11 @@ private:
     bool goOnline(bool tactileFeedback = false);
     QImage indicator() const;
     // Shortcuts act in the active window only.
-    template <typename Key> void pressInWindow(Key key)
+    template <typename Key> void pressInWindow(Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTest::keyClick(window.get(), key);
+        QTest::keyClick(window.get(), key, modifiers);
     }
     clxGLCanvas* canvas() const { return child<clxGLCanvas>("canvas"); }
 
@@ -577,6 +583,103 @@ void clxWindowTest::worldAxesBoxDrivesTheCanvas()
     QVERIFY(canvas()->getShowOriginCSFlag());
     box->setChecked(false);
     QVERIFY(!canvas()->getShowOriginCSFlag());
+}
+
+void clxWindowTest::homeFitsTheHandsIntoTheView_data()
+{
+    QTest::addColumn<QVector<hxVector>>("handPositions");
+    QTest::addColumn<hxMatrix>("orientation");
+
+    QTest::newRow("far to the right") << QVector<hxVector>{hxVector(700.0, 0.0, 0.0)} << hxMatrix().setIdentity();
+    QTest::newRow("behind the eye") << QVector<hxVector>{hxVector(0.0, 0.0, 600.0)} << hxMatrix().setIdentity();
+    QTest::newRow("two hands far apart")
+        << QVector<hxVector>{hxVector(-600.0, 300.0, 0.0), hxVector(500.0, -400.0, -300.0)}
+        << hxMatrix().setIdentity();
+    QTest::newRow("turned view, hand above")
+        << QVector<hxVector>{hxVector(100.0, 800.0, -200.0)} << hxMatrix(hxMatrix().rotationY(40.0) * hxMatrix().rotationX(-25.0));
+}
+
+// A hand out of the view is wholly in it after Home: drawn, and clear of
+// every edge of the picture; the view still looks the way it did.
+void clxWindowTest::homeFitsTheHandsIntoTheView()
+{
+    QFETCH(QVector<hxVector>, handPositions);
+    QFETCH(hxMatrix, orientation);
+
+    QVERIFY(goOnline());
+    QVector<hxNVTestServer::Hand> hands;
+    for (const hxVector& position : handPositions) {
+        hxNVTestServer::Hand hand = flatHand();
+        hand.id = unsigned(hands.size());
+        hand.position = position;
+        hands << hand;
+    }
+    QVERIFY(server->feed(hxNVTestServer::datagram(1, hands)));
+    server->norva()->pauseUpdate();
+    clxGLCanvas* view = canvas();
+    view->setViewOrientation(orientation);
+
+    const auto drawnAndClear = [view](int* drawn) {
+        const QImage picture = view->grabFramebuffer();
+        *drawn = 0;
+        bool clear = true;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if ((picture.pixel(x, y) & 0xffffff) == 0)
+                    continue;
+                ++*drawn;
+                if (x == 0 || y == 0 || x == picture.width() - 1 || y == picture.height() - 1)
+                    clear = false;
+            }
+        }
+        return clear;
+    };
+    int drawn = 0;
+    const bool clearBefore = drawnAndClear(&drawn);
+    QVERIFY2(drawn == 0 || !clearBefore, "the hands are in the view already");
+
+    pressInWindow(Qt::Key_Home);
+    QVERIFY(drawnAndClear(&drawn));
+    QVERIFY2(drawn > 1000, qPrintable(QString::number(drawn)));
+    const hxMatrix turned = view->getViewOrientation().toMatrix();
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            QVERIFY(std::fabs(turned(row, column) - orientation(row, column)) < 1e-9);
+    }
+}
+
+// Without a tracked hand there is nothing to fit: the view stays, and the
+// status bar says why.
+void clxWindowTest::homeWithoutHandsKeepsTheView()
+{
+    QVERIFY(goOnline());
+    QVERIFY(server->feed(hxNVTestServer::datagram(1, {})));
+    server->norva()->pauseUpdate();
+    canvas()->setViewPosition(10.0, 20.0, -300.0);
+
+    pressInWindow(Qt::Key_Home);
+    QCOMPARE(canvas()->getViewPosition(), hxVector(10.0, 20.0, -300.0));
+    QVERIFY(!window->statusBar()->currentMessage().isEmpty());
+}
+
+// The world axes show where the view is: after moving, turning and
+// re-centring it, Shift+Home draws exactly the picture of the start.
+void clxWindowTest::shiftHomeReturnsToTheStartingView()
+{
+    child<QCheckBox>("showWorldCSCheckBox")->setChecked(true);
+    clxGLCanvas* view = canvas();
+    const QImage start = view->grabFramebuffer();
+    const hxVector position = view->getViewPosition();
+
+    view->setViewCenter(30.0, -20.0, 10.0);
+    view->setViewOrientation(hxMatrix().rotationY(30.0));
+    view->setViewPosition(50.0, 0.0, -700.0);
+    QVERIFY(view->grabFramebuffer() != start);
+
+    pressInWindow(Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(view->getViewPosition(), position);
+    QCOMPARE(view->getViewOrientation().toMatrix(), hxMatrix().setIdentity());
+    QVERIFY(view->grabFramebuffer() == start);
 }
 
 void clxWindowTest::demoKeysStartTheDemos_data()
