@@ -433,8 +433,12 @@ bool clxWindow::playRecording(const QString& fileName, bool looping)
             QMessageBox::warning(this, tr("Open recording"), error);
         return false;
     }
-    if (looping)
+    if (looping) {
         norva->setPlaybackLooping(true);
+        // A recording of one datagram has ended with it before looping was
+        // on: it plays round from the start.
+        norva->setPlaybackRunning(true);
+    }
     if (!note.isEmpty())
         statusBar()->showMessage(note);
     return true;

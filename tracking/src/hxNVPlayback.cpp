@@ -158,8 +158,11 @@ void hxNVPlayback::schedule()
             at = dueUs(m_state.index + 1);
         } else {
             // Looping: the first datagram follows the last one after an
-            // average gap between two datagrams.
-            const qint64 gapUs = m_state.count > 1 ? m_state.durationUs / (m_state.count - 1) : 0;
+            // average gap between two datagrams; a recording without length
+            // goes round at a server's pace, not a thousand times a second.
+            const qint64 gapUs = m_state.count > 1 && m_state.durationUs > 0
+                                     ? m_state.durationUs / (m_state.count - 1)
+                                     : emptyLoopGapUs;
             at = dueUs(m_state.index) + qint64(double(gapUs) / m_state.speed);
         }
         // A time gone by fires at once, but never sooner than the spacing

@@ -4,9 +4,11 @@
 // clock, so that late wake-ups never add up. A timer file descriptor watched
 // by a socket notifier wakes the loop at each due time with microsecond
 // precision, as the data socket would. Running, two datagrams are never
-// played closer than minSpacingUs apart: datagrams recorded at one time, or
-// a single one looped, play at a bounded rate instead of as fast as the loop
-// turns.
+// played closer than minSpacingUs apart: datagrams recorded at one time
+// play at a bounded rate instead of as fast as the loop turns. Looping, the
+// first datagram follows the last after the recording's mean period, or
+// after emptyLoopGapUs when the recording has no length in time (a single
+// datagram, or all at one time).
 //
 // Threads: lives in the tracking loop's thread and is used there only.
 #ifndef HXNVPLAYBACK_H
@@ -30,6 +32,8 @@ public:
     static constexpr double minSpeed = 0.25;
     static constexpr double maxSpeed = 4.0;
     static constexpr qint64 minSpacingUs = 1000;
+    // A tracking server's usual period.
+    static constexpr qint64 emptyLoopGapUs = 10000;
 
     explicit hxNVPlayback(QObject* parent = nullptr);
     ~hxNVPlayback() override;

@@ -371,18 +371,23 @@ void tst_hxNorvaPlayback::playsAtABoundedRate_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("looping");
-    QTest::newRow("one datagram") << 1 << false;
-    QTest::newRow("one datagram, looping") << 1 << true;
-    QTest::newRow("many at one time") << 1000 << false;
-    QTest::newRow("many at one time, looping") << 1000 << true;
+    QTest::addColumn<double>("maxPerSecond");
+    QTest::addColumn<int>("minPlayed");
+    QTest::newRow("one datagram") << 1 << false << 1100.0 << 1;
+    // Round and round at a server's 100 Hz.
+    QTest::newRow("one datagram, looping") << 1 << true << 130.0 << 10;
+    QTest::newRow("many at one time") << 1000 << false << 1100.0 << 50;
+    QTest::newRow("many at one time, looping") << 1000 << true << 1100.0 << 50;
 }
 
-// Datagrams recorded at one time, or a single one looped, play no faster
-// than one a millisecond.
+// Datagrams recorded at one time play no faster than one a millisecond, and
+// a recording without length loops at a server's pace.
 void tst_hxNorvaPlayback::playsAtABoundedRate()
 {
     QFETCH(int, count);
     QFETCH(bool, looping);
+    QFETCH(double, maxPerSecond);
+    QFETCH(int, minPlayed);
     QElapsedTimer clock;
     clock.start();
     QVERIFY(play(recordingOf(count, 0)));
@@ -392,9 +397,9 @@ void tst_hxNorvaPlayback::playsAtABoundedRate()
     const int played = log.taken().size();
     const qint64 elapsedMs = clock.elapsed();
     const double perSecond = played * 1000.0 / double(elapsedMs);
-    QVERIFY2(perSecond <= 1100.0, qPrintable(QStringLiteral("%1 frames in %2 ms").arg(played).arg(elapsedMs)));
-    if (looping || count > 1)
-        QVERIFY2(played >= 50, qPrintable(QStringLiteral("%1 frames in %2 ms").arg(played).arg(elapsedMs)));
+    const QString figures = QStringLiteral("%1 frames in %2 ms").arg(played).arg(elapsedMs);
+    QVERIFY2(perSecond <= maxPerSecond, qPrintable(figures));
+    QVERIFY2(played >= minPlayed, qPrintable(figures));
 }
 
 void tst_hxNorvaPlayback::speedScalesPlayingTime_data()

@@ -54,6 +54,7 @@ private slots:
     void recordingThatCannotPlayIsNamed();
     void playbackThatStopsStopsTheDrivenFinger_data();
     void playbackThatStopsStopsTheDrivenFinger();
+    void loopedRecordingOfOneDatagramPlaysRound();
     void fifoOpenedFromTheMenuIsRefusedAtOnce();
     void fileThatOnlyClaimsToBeALargeRecordingIsRefusedWithBoundedMemory();
 
@@ -266,6 +267,20 @@ void chiroluxRecordingTest::playbackThatStopsStopsTheDrivenFinger()
     QTRY_COMPARE(commands += takeCommands(), (QVector<QByteArray>{driven, stopped}));
     QTest::qWait(200);
     QVERIFY(takeCommands().isEmpty());
+}
+
+// --loop on a recording of a single datagram: it plays round and round, no
+// faster than the playback's bound.
+void chiroluxRecordingTest::loopedRecordingOfOneDatagramPlaysRound()
+{
+    hxNorva* norva = hxNorva::getInstance();
+    QVERIFY(window->playRecording(recordingOf(1, 0), true));
+    QTRY_VERIFY(norva->getPlaybackState().running);
+    const quint64 before = norva->getFrameStatistics().getDatagrams();
+    QTest::qWait(300);
+    const quint64 played = norva->getFrameStatistics().getDatagrams() - before;
+    QVERIFY2(played >= 10 && played <= 400, qPrintable(QString::number(played)));
+    QVERIFY(norva->getPlaybackState().looping);
 }
 
 // Opening a FIFO would wait for a writer for good: the menu refuses it as
