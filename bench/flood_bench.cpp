@@ -10,7 +10,7 @@
 //     flood_bench [seconds] [sender threads]
 
 #include "clxWindow.h"
-#include "hxNVConnectionDialog.h"
+#include "hxNVTestServer.h"
 #include "hxNorva.h"
 #include "simScenario.h"
 #include "viewerMeasure.h"
@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTest>
-#include <QUdpSocket>
 
 #include <algorithm>
 #include <atomic>
@@ -36,25 +35,6 @@
 #include <unistd.h>
 
 namespace {
-
-// User plus system time of one thread of this process, in seconds.
-double threadCpuSeconds(long tid)
-{
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0.0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
-    return ticks / double(sysconf(_SC_CLK_TCK));
-}
-
-quint16 freePort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
-    return probe.localPort();
-}
 
 // Sends the datagrams in turn to 127.0.0.1:port until told to stop.
 class Sender
@@ -122,22 +102,13 @@ int main(int argc, char** argv)
     for (quint32 frame = 0; frame < 1000; ++frame)
         datagrams.push_back(scenario.datagram(frame, frame / 100.0));
 
-    const quint16 port = freePort();
-    hxNorva* norva = hxNorva::getInstance();
-    norva->getConnectionDialog()->setDataPortString(QString::number(port));
-    norva->getConnectionDialog()->setConnectionTfbString(QStringLiteral("false"));
-    norva->connect();
-    QUdpSocket first;
-    QElapsedTimer wait;
-    wait.start();
-    while (!norva->isConnected() && wait.elapsed() < 5000) {
-        first.writeDatagram(datagrams.front(), QHostAddress::LocalHost, port);
-        runEventLoop(50);
-    }
-    if (!norva->isConnected()) {
-        std::fprintf(stderr, "did not go online on port %u\n", port);
+    hxNVTestServer server;
+    if (!server.goOnline(datagrams.front())) {
+        std::fprintf(stderr, "did not go online\n");
         return 1;
     }
+    hxNorva* norva = server.norva();
+    const quint16 port = server.dataPort();
     runEventLoop(500);
 
     std::vector<std::unique_ptr<Sender> > flood;
@@ -148,7 +119,7 @@ int main(int argc, char** argv)
     const double cpuBefore = cpuSeconds();
     std::vector<double> senderCpuBefore;
     for (const auto& sender : flood)
-        senderCpuBefore.push_back(threadCpuSeconds(sender->tid));
+        senderCpuBefore.push_back(cpuSecondsOf(QStringLiteral("/proc/self/task/%1/stat").arg(sender->tid)));
     std::vector<double> waitsMs;
     QElapsedTimer clock;
     clock.start();
@@ -167,7 +138,7 @@ int main(int argc, char** argv)
     const double elapsed = clock.elapsed() / 1000.0;
     double senderCpu = 0.0;
     for (std::size_t i = 0; i < flood.size(); ++i)
-        senderCpu += threadCpuSeconds(flood[i]->tid) - senderCpuBefore[i];
+        senderCpu += cpuSecondsOf(QStringLiteral("/proc/self/task/%1/stat").arg(flood[i]->tid)) - senderCpuBefore[i];
     const double cpu = cpuSeconds() - cpuBefore - senderCpu;
     quint64 sent = 0;
     for (const auto& sender : flood) {
@@ -183,6 +154,6 @@ int main(int argc, char** argv)
                 seconds, senders, static_cast<unsigned long long>(sent), sent / elapsed,
                 static_cast<unsigned long long>(norva->getFrameStatistics().getDatagrams()),
                 100.0 * cpu / elapsed, waitsMs.size(), waitsMs[waitsMs.size() / 2], waitsMs.back());
-    norva->disconnect();
+    server.goOffline();
     return 0;
 }

@@ -36,10 +36,11 @@ inline void runEventLoop(int milliseconds)
     loop.exec();
 }
 
-// User plus system time of this process, in seconds.
-inline double cpuSeconds()
+// User plus system time of the process or thread whose stat file is given,
+// in seconds.
+inline double cpuSecondsOf(const QString& statPath)
 {
-    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile stat(statPath);
     if (!stat.open(QIODevice::ReadOnly))
         return 0.0;
     const QByteArray text = stat.readAll();
@@ -47,6 +48,12 @@ inline double cpuSeconds()
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
     return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// User plus system time of this process, in seconds.
+inline double cpuSeconds()
+{
+    return cpuSecondsOf(QStringLiteral("/proc/self/stat"));
 }
 
 #endif // VIEWERMEASURE_H

@@ -35,6 +35,13 @@ struct hxRecordedDatagram;
 // The program's one window: the scene canvas with the side panel beside it,
 // the menus, and the wiring between the tracking facade, the canvas and the
 // controls. It keeps the controls' enabling in step with the connection.
+//
+// Threads: the window and every member belong to the GUI thread. The tactile
+// sender it creates is moved to the tracking loop's thread and reached only
+// through hxNorva::runInLoop(). While readRecording() runs, a reader thread
+// of its own fills the datagrams and error it was given and reports its
+// progress through atomics; the GUI thread touches them again only after
+// that thread has ended.
 class clxWindow : public QMainWindow
 {
     Q_OBJECT

@@ -12,6 +12,9 @@
 //
 // A recorder that is killed leaves a file that ends inside its last
 // datagram: reading skips that datagram and says so, and keeps the others.
+//
+// Threads: every function is static and keeps no state, so any thread may
+// call it; read()'s progress callback runs in the thread that reads.
 #ifndef HXRECORDING_H
 #define HXRECORDING_H
 
