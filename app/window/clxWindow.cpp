@@ -6,16 +6,13 @@
 #include "clxFeedbackPlot.h"
 #include "clxFeedbackRelay.h"
 #include "clxGLCanvas.h"
-#include "clxPlaybackBar.h"
 #include "clxPreferencesFile.h"
-#include "clxRecordingStatus.h"
+#include "clxRecordingControls.h"
 #include "clxStatusDiagnostics.h"
 #include "clxTactileMonitor.h"
 #include "hxNorva.h"
 #include "hxPreferenceFormat.h"
 #include "hxQuaternion.h"
-#include "hxRecorder.h"
-#include "hxRecording.h"
 #include "hxXYZWidget.h"
 #include "tactileFeedback.h"
 
@@ -30,7 +27,6 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDoubleSpinBox>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -44,31 +40,20 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QThread>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
 
-#include <atomic>
 #include <cassert>
-#include <memory>
 
 namespace {
 
 const char* const redBall = ":/images/icons/ball_red.png";
 const char* const greenBall = ":/images/icons/ball_green.png";
-
-// The reading of a recording: its progress bar's resolution, how long a
-// reading lasts before the bar shows, and how often the bar moves.
-const int progressSteps = 1000;
-const int progressDelayMs = 300;
-const int progressTickMs = 50;
 
 // Layout margin around the canvas and the side panel outside full screen.
 const int windowMargin = 9;
@@ -94,7 +79,6 @@ clxWindow::clxWindow(QWidget* parent, quint16 controllerPort)
     : QMainWindow(parent)
     , settingsDirectory(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
     , controllerPort(controllerPort)
-    , playbackRunning(false)
     , tfbEnabled(false)
     , visiblePixmap(QString::fromLatin1(greenBall))
     , notVisiblePixmap(QString::fromLatin1(redBall))
@@ -211,10 +195,6 @@ void clxWindow::norvaConnected()
     goOnlineButton->setEnabled(norva->isPlayingBack());
     goOnlineAct->setEnabled(norva->isPlayingBack());
     canvas->setHandID(selectedHandID());
-    // A playback starts running; the bar shows it with its first frame.
-    playbackRunning = true;
-    playbackToolBar->setVisible(norva->isPlayingBack());
-    updateRecordingActions();
 }
 
 void clxWindow::norvaDisconnected()
@@ -223,29 +203,18 @@ void clxWindow::norvaDisconnected()
     demoDialog->close();
     enableConnectionWidgets(true);
     showHandVisible(false);
-    playbackToolBar->hide();
-    updateRecordingActions();
 }
 
 void clxWindow::norvaUpdated()
 {
     showHandVisible(norva->isHandVisible(selectedHandID()));
-    if (norva->isPlayingBack())
-        showPlaybackState();
 }
 
-void clxWindow::showPlaybackState()
+void clxWindow::followPlayback(bool running)
 {
-    const hxNVPlaybackState& state = norva->getPlaybackState();
-    if (!state.open)
-        return;
-    playbackBar->showState(state);
-    if (state.running == playbackRunning)
-        return;
-    // A playback that pauses or ends freezes the frame as Pause does: the
-    // side panel's buttons, the actuators and the feedback history follow.
-    playbackRunning = state.running;
-    if (playbackRunning) {
+    // The side panel's buttons, the actuators and the feedback history
+    // follow.
+    if (running) {
         setResume();
         canvas->resumeFeedback();
         feedbackPlot->resume();
@@ -383,142 +352,12 @@ void clxWindow::startDemoOnceOnline(int demoID)
 
 void clxWindow::recordOnceOnline(const QString& fileName)
 {
-    disconnect(pendingRecording);
-    if (norva->isConnected() && !norva->isPlayingBack()) {
-        startRecording(fileName);
-        return;
-    }
-    pendingRecording = connect(norva, &hxNorva::connected, this, [this, fileName] {
-        if (norva->isPlayingBack())
-            return;
-        disconnect(pendingRecording);
-        startRecording(fileName);
-    });
-}
-
-bool clxWindow::startRecording(const QString& fileName)
-{
-    QString error;
-    if (norva->startRecording(fileName, &error))
-        return true;
-    QMessageBox::warning(this, tr("Record"), error);
-    return false;
-}
-
-void clxWindow::showRecordingFailure(const QString& message)
-{
-    QMessageBox::warning(this, tr("Recording stopped"), message);
-}
-
-void clxWindow::updateRecordingActions()
-{
-    const bool live = norva->isConnected() && !norva->isPlayingBack();
-    const bool recording = norva->recorder()->isRecording();
-    recordAct->setEnabled(live && !recording);
-    stopRecordingAct->setEnabled(recording);
-    openRecordingAct->setEnabled(!live);
-    recordingStatus->setRecording(recording);
+    recordingControls->recordOnceOnline(fileName);
 }
 
 bool clxWindow::playRecording(const QString& fileName, bool looping)
 {
-    QString error;
-    QString note;
-    QVector<hxRecordedDatagram> datagrams;
-    // A FIFO or a device would block the reading for good, and a file
-    // beyond the limits is refused before any of it is read.
-    if (!hxRecording::checkFile(fileName, &error) || !readRecording(fileName, &datagrams, &error, &note)
-        || !norva->startPlayback(fileName, std::move(datagrams), &error)) {
-        if (!error.isEmpty())
-            QMessageBox::warning(this, tr("Open recording"), error);
-        return false;
-    }
-    if (looping) {
-        norva->setPlaybackLooping(true);
-        // A recording of one datagram has ended with it before looping was
-        // on: it plays round from the start.
-        norva->setPlaybackRunning(true);
-    }
-    if (!note.isEmpty())
-        statusBar()->showMessage(note);
-    return true;
-}
-
-bool clxWindow::readRecording(const QString& fileName, QVector<hxRecordedDatagram>* datagrams, QString* error,
-                              QString* note)
-{
-    // The file is read in a thread of its own: a large file or a slow disk
-    // leaves the window responsive, with the progress and a Cancel.
-    QProgressDialog progress(tr("Reading %1...").arg(QFileInfo(fileName).fileName()), tr("Cancel"), 0,
-                             progressSteps, this);
-    progress.setObjectName(QStringLiteral("readingRecordingProgress"));
-    progress.setWindowTitle(tr("Open recording"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(progressDelayMs);
-    std::atomic<qint64> bytesRead{0};
-    std::atomic<qint64> fileSize{1};
-    std::atomic<bool> cancelled{false};
-    bool read = false;
-    std::unique_ptr<QThread> reader(QThread::create([&] {
-        read = hxRecording::read(fileName, datagrams, error, note, [&](qint64 done, qint64 size) {
-            bytesRead = done;
-            fileSize = qMax<qint64>(size, 1);
-            return !cancelled;
-        });
-    }));
-    QEventLoop loop;
-    connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-    QTimer ticker;
-    connect(&ticker, &QTimer::timeout, &progress, [&] {
-        progress.setValue(int(bytesRead * progressSteps / fileSize));
-    });
-    ticker.start(progressTickMs);
-    reader->start();
-    loop.exec();
-    // A Cancel, or the program ending, leaves the reader at its next step.
-    if (!reader->isFinished())
-        cancelled = true;
-    reader->wait();
-    if (cancelled) {
-        datagrams->clear();
-        error->clear();
-        return false;
-    }
-    return read;
-}
-
-QString clxWindow::recordingFolder() const
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(documents).exists() ? documents : QDir::homePath();
-}
-
-void clxWindow::recordAs()
-{
-    const QString name = QStringLiteral("chirolux-%1.rec")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
-    QFileDialog dialog(this, tr("Record"), QDir(recordingFolder()).filePath(name), recordingFilter());
-    dialog.setObjectName(QStringLiteral("recordDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("rec"));
-    if (dialog.exec() == QDialog::Accepted && norva->isConnected() && !norva->isPlayingBack())
-        startRecording(dialog.selectedFiles().constFirst());
-}
-
-void clxWindow::openRecording()
-{
-    QFileDialog dialog(this, tr("Open recording"), recordingFolder(), recordingFilter());
-    dialog.setObjectName(QStringLiteral("openRecordingDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() == QDialog::Accepted)
-        playRecording(dialog.selectedFiles().constFirst());
-}
-
-QString clxWindow::recordingFilter()
-{
-    return tr("Recordings (*.rec);;All files (*)");
+    return recordingControls->playRecording(fileName, looping);
 }
 
 void clxWindow::saveImageAs()
@@ -590,12 +429,6 @@ void clxWindow::createActions()
                              tr("Connect to Norva server"), "goOnlineAct");
     goOfflineAct = makeAction(tr("Go o&ffline"), tr("F"), ":/images/icons/offline.png",
                               tr("Disconnect from Norva server"), "goOfflineAct");
-    recordAct = makeAction(tr("&Record..."), tr("Ctrl+R"), nullptr,
-                           tr("Record the datagrams received into a file"), "recordAct");
-    stopRecordingAct = makeAction(tr("S&top recording"), QString(), nullptr,
-                                  tr("Stop recording and close the file"), "stopRecordingAct");
-    openRecordingAct = makeAction(tr("&Open recording..."), tr("Ctrl+O"), nullptr,
-                                  tr("Play a recording as if it came from the server"), "openRecordingAct");
     aboutAct = makeAction(tr("&About"), QString(), nullptr,
                           tr("Show the application's About box"), "aboutAct");
 }
@@ -627,7 +460,9 @@ void clxWindow::createWidgets()
     sideLayout->addWidget(appFrame);
     createDiagnostics();
     createFeedbackDock();
-    createPlaybackBar();
+    // The playback bar under the 3D view and the recording figure.
+    recordingControls = new clxRecordingControls(norva, this);
+    recordingControls->setObjectName(QStringLiteral("recordingControls"));
 
     createMenus();
 }
@@ -798,27 +633,10 @@ void clxWindow::createFeedbackDock()
     showAct->setStatusTip(tr("Show or hide the finger strengths of the last 10 seconds"));
 }
 
-void clxWindow::createPlaybackBar()
-{
-    playbackToolBar = new QToolBar(tr("Playback"), this);
-    playbackToolBar->setObjectName(QStringLiteral("playbackToolBar"));
-    playbackToolBar->setMovable(false);
-    playbackBar = new clxPlaybackBar(playbackToolBar);
-    playbackBar->setObjectName(QStringLiteral("playbackBar"));
-    playbackToolBar->addWidget(playbackBar);
-    addToolBar(Qt::BottomToolBarArea, playbackToolBar);
-    playbackToolBar->hide();
-    recordingStatus = new clxRecordingStatus(norva->recorder(), this);
-    recordingStatus->setObjectName(QStringLiteral("recordingStatus"));
-    statusBar()->addPermanentWidget(recordingStatus);
-}
-
 void clxWindow::createMenus()
 {
     fileMenu = menuBar()->addMenu(tr("&File"));
-    fileMenu->addAction(recordAct);
-    fileMenu->addAction(stopRecordingAct);
-    fileMenu->addAction(openRecordingAct);
+    recordingControls->addActionsTo(fileMenu);
     fileMenu->addSeparator();
     fileMenu->addAction(fullscreenAct);
     fileMenu->addAction(saveImageAct);
@@ -847,8 +665,12 @@ void clxWindow::connectWidgets()
     // One place for every connection between components, in a fixed order:
     // where one signal feeds two slots, the earlier connection runs first.
     connect(norva, &hxNorva::connected, this, &clxWindow::norvaConnected);
+    connect(norva, &hxNorva::connected, recordingControls, &clxRecordingControls::showConnected);
     connect(norva, &hxNorva::disconnected, this, &clxWindow::norvaDisconnected);
+    connect(norva, &hxNorva::disconnected, recordingControls, &clxRecordingControls::showDisconnected);
     connect(norva, &hxNorva::updated, this, &clxWindow::norvaUpdated);
+    connect(norva, &hxNorva::updated, recordingControls, &clxRecordingControls::showPlaybackState);
+    connect(recordingControls, &clxRecordingControls::playbackRunningChanged, this, &clxWindow::followPlayback);
     connect(goOnlineButton, &QPushButton::clicked, norva, &hxNorva::showConnectionDialog);
     connect(goOnlineAct, &QAction::triggered, norva, &hxNorva::showConnectionDialog);
     connect(goOfflineButton, &QPushButton::clicked, norva, &hxNorva::disconnect);
@@ -897,16 +719,6 @@ void clxWindow::connectWidgets()
     connect(quitAct, &QAction::triggered, this, &clxWindow::close);
     connect(fullscreenAct, &QAction::triggered, this, &clxWindow::toggleFullScreen);
     connect(saveImageAct, &QAction::triggered, this, &clxWindow::saveImageAs);
-    connect(recordAct, &QAction::triggered, this, &clxWindow::recordAs);
-    connect(stopRecordingAct, &QAction::triggered, norva, &hxNorva::stopRecording);
-    connect(openRecordingAct, &QAction::triggered, this, &clxWindow::openRecording);
-    connect(norva, &hxNorva::recordingChanged, this, &clxWindow::updateRecordingActions);
-    connect(norva, &hxNorva::recordingFailed, this, &clxWindow::showRecordingFailure);
-    connect(playbackBar, &clxPlaybackBar::runningRequested, norva, &hxNorva::setPlaybackRunning);
-    connect(playbackBar, &clxPlaybackBar::seekRequested, norva, &hxNorva::seekPlayback);
-    connect(playbackBar, &clxPlaybackBar::stepRequested, norva, &hxNorva::stepPlayback);
-    connect(playbackBar, &clxPlaybackBar::speedRequested, norva, &hxNorva::setPlaybackSpeed);
-    connect(playbackBar, &clxPlaybackBar::loopingRequested, norva, &hxNorva::setPlaybackLooping);
     // The sender lives in the tracking loop's thread: the canvas's feedback
     // and the sender's end run there directly, the user's settings reach it
     // as commands between two frames.

@@ -18,19 +18,16 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QToolBar;
 class clxAboutBox;
 class clxDemoDialog;
 class clxFeedbackPlot;
 class clxGLCanvas;
-class clxPlaybackBar;
-class clxRecordingStatus;
+class clxRecordingControls;
 class clxStatusDiagnostics;
 class clxTactileMonitor;
 class hxNorva;
 class hxXYZWidget;
 class tactileFeedback;
-struct hxRecordedDatagram;
 
 // The program's one window: the scene canvas with the side panel beside it,
 // the menus, and the wiring between the tracking facade, the canvas and the
@@ -38,10 +35,7 @@ struct hxRecordedDatagram;
 //
 // Threads: the window and every member belong to the GUI thread. The tactile
 // sender it creates is moved to the tracking loop's thread and reached only
-// through hxNorva::runInLoop(). While readRecording() runs, a reader thread
-// of its own fills the datagrams and error it was given and reports its
-// progress through atomics; the GUI thread touches them again only after
-// that thread has ended.
+// through hxNorva::runInLoop().
 class clxWindow : public QMainWindow
 {
     Q_OBJECT
@@ -58,11 +52,8 @@ public:
     void startDemoOnceOnline(int demoID);
     // Writes the 3D view as a PNG; a failure is shown in a warning box.
     bool saveImage(const QString& fileName);
-    // Records the datagrams received into the file as File > Record... does,
-    // now when online, else as soon as the program is.
+    // Recording and playing back as the File menu does (clxRecordingControls).
     void recordOnceOnline(const QString& fileName);
-    // Plays the recording as File > Open recording... does; a file that
-    // cannot be played is shown in a warning box.
     bool playRecording(const QString& fileName, bool looping = false);
 
 public slots:
@@ -94,11 +85,8 @@ private slots:
     void updateSavedViewActions();
     void startDemo(int demoID);
     void saveImageAs();
-    void recordAs();
-    void openRecording();
-    void showRecordingFailure(const QString& message);
-    void updateRecordingActions();
-    void showPlaybackState();
+    // A playback that pauses or ends freezes the frame as Pause does.
+    void followPlayback(bool running);
 
 private:
     void createGLCanvas();
@@ -117,16 +105,6 @@ private:
     void createDiagnostics();
     // The feedback history in a dock of its own, shown from the View menu.
     void createFeedbackDock();
-    // The playback bar under the 3D view, shown while a recording plays.
-    void createPlaybackBar();
-    bool startRecording(const QString& fileName);
-    // Reads the recording off the GUI thread behind a progress box. False
-    // with the reason in `error`, or with `error` empty when cancelled.
-    bool readRecording(const QString& fileName, QVector<hxRecordedDatagram>* datagrams, QString* error,
-                       QString* note);
-    // Where the record and open dialogs start, and the files they show.
-    QString recordingFolder() const;
-    static QString recordingFilter();
     void connectWidgets();
     void enableConnectionWidgets(bool enable);
     void writeXMLSettings();
@@ -189,12 +167,7 @@ private:
     clxTactileMonitor* tactileMonitor;
     QDockWidget* feedbackDock;
     clxFeedbackPlot* feedbackPlot;
-    QToolBar* playbackToolBar;
-    clxPlaybackBar* playbackBar;
-    clxRecordingStatus* recordingStatus;
-    // Whether the playback shown last was running: its pauses and ends
-    // pause the actuators as the Pause button does.
-    bool playbackRunning;
+    clxRecordingControls* recordingControls;
 
     QMenu* fileMenu;
     QMenu* viewMenu;
@@ -203,9 +176,6 @@ private:
 
     QAction* fullscreenAct;
     QAction* saveImageAct;
-    QAction* recordAct;
-    QAction* stopRecordingAct;
-    QAction* openRecordingAct;
     QAction* quitAct;
     QAction* stopDemoAct;
     QAction* mirrorAct;
@@ -218,7 +188,6 @@ private:
 
     bool tfbEnabled;
     QMetaObject::Connection pendingDemo;
-    QMetaObject::Connection pendingRecording;
     // The indicator's two pictures, loaded once: it changes with every frame.
     QPixmap visiblePixmap;
     QPixmap notVisiblePixmap;

@@ -1,0 +1,266 @@
+#include "clxRecordingControls.h"
+
+#include "clxPlaybackBar.h"
+#include "clxRecordingStatus.h"
+#include "hxNorva.h"
+#include "hxRecorder.h"
+#include "hxRecording.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// The reading of a recording: its progress bar's resolution, how long a
+// reading lasts before the bar shows, and how often the bar moves.
+const int progressSteps = 1000;
+const int progressDelayMs = 300;
+const int progressTickMs = 50;
+
+} // namespace
+
+clxRecordingControls::clxRecordingControls(hxNorva* norva, QMainWindow* window)
+    : QObject(window)
+    , norva(norva)
+    , window(window)
+    , playbackRunning(false)
+{
+    createActions();
+    createPlaybackBar();
+    connect(recordAct, &QAction::triggered, this, &clxRecordingControls::recordAs);
+    connect(stopRecordingAct, &QAction::triggered, norva, &hxNorva::stopRecording);
+    connect(openRecordingAct, &QAction::triggered, this, &clxRecordingControls::openRecording);
+    connect(norva, &hxNorva::recordingChanged, this, &clxRecordingControls::updateActions);
+    connect(norva, &hxNorva::recordingFailed, this, &clxRecordingControls::showRecordingFailure);
+    connect(playbackBar, &clxPlaybackBar::runningRequested, norva, &hxNorva::setPlaybackRunning);
+    connect(playbackBar, &clxPlaybackBar::seekRequested, norva, &hxNorva::seekPlayback);
+    connect(playbackBar, &clxPlaybackBar::stepRequested, norva, &hxNorva::stepPlayback);
+    connect(playbackBar, &clxPlaybackBar::speedRequested, norva, &hxNorva::setPlaybackSpeed);
+    connect(playbackBar, &clxPlaybackBar::loopingRequested, norva, &hxNorva::setPlaybackLooping);
+    updateActions();
+}
+
+void clxRecordingControls::createActions()
+{
+    auto makeAction = [this](const QString& text, const QString& shortcut, const QString& statusTip,
+                             const char* name) {
+        QAction* action = new QAction(text, window);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!shortcut.isEmpty())
+            action->setShortcut(QKeySequence(shortcut));
+        action->setStatusTip(statusTip);
+        return action;
+    };
+    recordAct = makeAction(tr("&Record..."), tr("Ctrl+R"), tr("Record the datagrams received into a file"),
+                           "recordAct");
+    stopRecordingAct = makeAction(tr("S&top recording"), QString(), tr("Stop recording and close the file"),
+                                  "stopRecordingAct");
+    openRecordingAct = makeAction(tr("&Open recording..."), tr("Ctrl+O"),
+                                  tr("Play a recording as if it came from the server"), "openRecordingAct");
+}
+
+void clxRecordingControls::createPlaybackBar()
+{
+    playbackToolBar = new QToolBar(tr("Playback"), window);
+    playbackToolBar->setObjectName(QStringLiteral("playbackToolBar"));
+    playbackToolBar->setMovable(false);
+    playbackBar = new clxPlaybackBar(playbackToolBar);
+    playbackBar->setObjectName(QStringLiteral("playbackBar"));
+    playbackToolBar->addWidget(playbackBar);
+    window->addToolBar(Qt::BottomToolBarArea, playbackToolBar);
+    playbackToolBar->hide();
+    recordingStatus = new clxRecordingStatus(norva->recorder(), window->statusBar());
+    recordingStatus->setObjectName(QStringLiteral("recordingStatus"));
+    window->statusBar()->addPermanentWidget(recordingStatus);
+}
+
+void clxRecordingControls::addActionsTo(QMenu* menu) const
+{
+    menu->addAction(recordAct);
+    menu->addAction(stopRecordingAct);
+    menu->addAction(openRecordingAct);
+}
+
+void clxRecordingControls::showConnected()
+{
+    // A playback starts running; the bar shows it with its first frame.
+    playbackRunning = true;
+    playbackToolBar->setVisible(norva->isPlayingBack());
+    updateActions();
+}
+
+void clxRecordingControls::showDisconnected()
+{
+    playbackToolBar->hide();
+    updateActions();
+}
+
+void clxRecordingControls::showPlaybackState()
+{
+    if (!norva->isPlayingBack())
+        return;
+    const hxNVPlaybackState& state = norva->getPlaybackState();
+    if (!state.open)
+        return;
+    playbackBar->showState(state);
+    if (state.running == playbackRunning)
+        return;
+    playbackRunning = state.running;
+    emit playbackRunningChanged(playbackRunning);
+}
+
+void clxRecordingControls::recordOnceOnline(const QString& fileName)
+{
+    disconnect(pendingRecording);
+    if (norva->isConnected() && !norva->isPlayingBack()) {
+        startRecording(fileName);
+        return;
+    }
+    pendingRecording = connect(norva, &hxNorva::connected, this, [this, fileName] {
+        if (norva->isPlayingBack())
+            return;
+        disconnect(pendingRecording);
+        startRecording(fileName);
+    });
+}
+
+bool clxRecordingControls::startRecording(const QString& fileName)
+{
+    QString error;
+    if (norva->startRecording(fileName, &error))
+        return true;
+    QMessageBox::warning(window, tr("Record"), error);
+    return false;
+}
+
+void clxRecordingControls::showRecordingFailure(const QString& message)
+{
+    QMessageBox::warning(window, tr("Recording stopped"), message);
+}
+
+void clxRecordingControls::updateActions()
+{
+    const bool live = norva->isConnected() && !norva->isPlayingBack();
+    const bool recording = norva->recorder()->isRecording();
+    recordAct->setEnabled(live && !recording);
+    stopRecordingAct->setEnabled(recording);
+    openRecordingAct->setEnabled(!live);
+    recordingStatus->setRecording(recording);
+}
+
+bool clxRecordingControls::playRecording(const QString& fileName, bool looping)
+{
+    QString error;
+    QString note;
+    QVector<hxRecordedDatagram> datagrams;
+    // A FIFO or a device would block the reading for good, and a file
+    // beyond the limits is refused before any of it is read.
+    if (!hxRecording::checkFile(fileName, &error) || !readRecording(fileName, &datagrams, &error, &note)
+        || !norva->startPlayback(fileName, std::move(datagrams), &error)) {
+        if (!error.isEmpty())
+            QMessageBox::warning(window, tr("Open recording"), error);
+        return false;
+    }
+    if (looping) {
+        norva->setPlaybackLooping(true);
+        // A recording of one datagram has ended with it before looping was
+        // on: it plays round from the start.
+        norva->setPlaybackRunning(true);
+    }
+    if (!note.isEmpty())
+        window->statusBar()->showMessage(note);
+    return true;
+}
+
+bool clxRecordingControls::readRecording(const QString& fileName, QVector<hxRecordedDatagram>* datagrams,
+                                         QString* error, QString* note)
+{
+    // The file is read in a thread of its own: a large file or a slow disk
+    // leaves the window responsive, with the progress and a Cancel.
+    QProgressDialog progress(tr("Reading %1...").arg(QFileInfo(fileName).fileName()), tr("Cancel"), 0,
+                             progressSteps, window);
+    progress.setObjectName(QStringLiteral("readingRecordingProgress"));
+    progress.setWindowTitle(tr("Open recording"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(progressDelayMs);
+    std::atomic<qint64> bytesRead{0};
+    std::atomic<qint64> fileSize{1};
+    std::atomic<bool> cancelled{false};
+    bool read = false;
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        read = hxRecording::read(fileName, datagrams, error, note, [&](qint64 done, qint64 size) {
+            bytesRead = done;
+            fileSize = qMax<qint64>(size, 1);
+            return !cancelled;
+        });
+    }));
+    QEventLoop loop;
+    connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, &progress, [&] {
+        progress.setValue(int(bytesRead * progressSteps / fileSize));
+    });
+    ticker.start(progressTickMs);
+    reader->start();
+    loop.exec();
+    // A Cancel, or the program ending, leaves the reader at its next step.
+    if (!reader->isFinished())
+        cancelled = true;
+    reader->wait();
+    if (cancelled) {
+        datagrams->clear();
+        error->clear();
+        return false;
+    }
+    return read;
+}
+
+QString clxRecordingControls::recordingFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+QString clxRecordingControls::recordingFilter()
+{
+    return tr("Recordings (*.rec);;All files (*)");
+}
+
+void clxRecordingControls::recordAs()
+{
+    const QString name = QStringLiteral("chirolux-%1.rec")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+    QFileDialog dialog(window, tr("Record"), QDir(recordingFolder()).filePath(name), recordingFilter());
+    dialog.setObjectName(QStringLiteral("recordDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("rec"));
+    if (dialog.exec() == QDialog::Accepted && norva->isConnected() && !norva->isPlayingBack())
+        startRecording(dialog.selectedFiles().constFirst());
+}
+
+void clxRecordingControls::openRecording()
+{
+    QFileDialog dialog(window, tr("Open recording"), recordingFolder(), recordingFilter());
+    dialog.setObjectName(QStringLiteral("openRecordingDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted)
+        playRecording(dialog.selectedFiles().constFirst());
+}
