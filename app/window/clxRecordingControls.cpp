@@ -33,6 +33,9 @@ const int progressSteps = 1000;
 const int progressDelayMs = 300;
 const int progressTickMs = 50;
 
+// How long the status bar says where an ended recording went.
+const int savedMessageMs = 5000;
+
 } // namespace
 
 clxRecordingControls::clxRecordingControls(hxNorva* norva, QMainWindow* window)
@@ -47,6 +50,7 @@ clxRecordingControls::clxRecordingControls(hxNorva* norva, QMainWindow* window)
     connect(stopRecordingAct, &QAction::triggered, norva, &hxNorva::stopRecording);
     connect(openRecordingAct, &QAction::triggered, this, &clxRecordingControls::openRecording);
     connect(norva, &hxNorva::recordingChanged, this, &clxRecordingControls::updateActions);
+    connect(norva, &hxNorva::recordingChanged, this, &clxRecordingControls::showRecordingEnd);
     connect(norva, &hxNorva::recordingFailed, this, &clxRecordingControls::showRecordingFailure);
     connect(playbackBar, &clxPlaybackBar::runningRequested, norva, &hxNorva::setPlaybackRunning);
     connect(playbackBar, &clxPlaybackBar::seekRequested, norva, &hxNorva::seekPlayback);
@@ -127,16 +131,19 @@ void clxRecordingControls::showPlaybackState()
 
 void clxRecordingControls::recordOnceOnline(const QString& fileName)
 {
+    // The file is the one the name means now, and the name it is told by
+    // when the recording ends.
+    const QString path = QFileInfo(fileName).absoluteFilePath();
     disconnect(pendingRecording);
     if (norva->isConnected() && !norva->isPlayingBack()) {
-        startRecording(fileName);
+        startRecording(path);
         return;
     }
-    pendingRecording = connect(norva, &hxNorva::connected, this, [this, fileName] {
+    pendingRecording = connect(norva, &hxNorva::connected, this, [this, path] {
         if (norva->isPlayingBack())
             return;
         disconnect(pendingRecording);
-        startRecording(fileName);
+        startRecording(path);
     });
 }
 
@@ -152,6 +159,15 @@ bool clxRecordingControls::startRecording(const QString& fileName)
 void clxRecordingControls::showRecordingFailure(const QString& message)
 {
     QMessageBox::warning(window, tr("Recording stopped"), message);
+}
+
+void clxRecordingControls::showRecordingEnd(bool recording)
+{
+    // Also after a failure: what was written stays readable.
+    if (recording)
+        return;
+    window->statusBar()->showMessage(
+        tr("Recording saved to %1").arg(QDir::toNativeSeparators(norva->recorder()->fileName())), savedMessageMs);
 }
 
 void clxRecordingControls::updateActions()

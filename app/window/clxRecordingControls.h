@@ -60,6 +60,8 @@ private slots:
     void recordAs();
     void openRecording();
     void showRecordingFailure(const QString& message);
+    // An ended recording names its file in the status bar.
+    void showRecordingEnd(bool recording);
     void updateActions();
 
 private:

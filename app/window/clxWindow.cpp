@@ -55,6 +55,9 @@ namespace {
 const char* const redBall = ":/images/icons/ball_red.png";
 const char* const greenBall = ":/images/icons/ball_green.png";
 
+// How long the status bar says where a saved file went.
+const int savedMessageMs = 5000;
+
 // Layout margin around the canvas and the side panel outside full screen.
 const int windowMargin = 9;
 
@@ -380,8 +383,12 @@ void clxWindow::saveImageAs()
 bool clxWindow::saveImage(const QString& fileName)
 {
     QImageWriter writer(fileName, "png");
-    if (writer.write(canvas->grabFramebuffer()))
+    if (writer.write(canvas->grabFramebuffer())) {
+        statusBar()->showMessage(tr("Image saved to %1")
+                                     .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())),
+                                 savedMessageMs);
         return true;
+    }
     QMessageBox::warning(this, tr("Error"),
                          tr("Could not save the image as %1:\n%2")
                              .arg(QDir::toNativeSeparators(fileName), writer.errorString()));

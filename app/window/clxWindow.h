@@ -50,7 +50,8 @@ public:
     // Starts demo 1, 2 or 3 as its Demo menu item does, now when online,
     // else as soon as the program is.
     void startDemoOnceOnline(int demoID);
-    // Writes the 3D view as a PNG; a failure is shown in a warning box.
+    // Writes the 3D view as a PNG and names the file in the status bar; a
+    // failure is shown in a warning box.
     bool saveImage(const QString& fileName);
     // Recording and playing back as the File menu does (clxRecordingControls).
     void recordOnceOnline(const QString& fileName);

@@ -26,6 +26,7 @@
 #include <QNetworkDatagram>
 #include <QPushButton>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -50,6 +51,7 @@ private slots:
     void cleanup();
 
     void playbackGivesTheCommandsOfTheLiveSession();
+    void endedRecordingIsNamedWithItsFullPath();
     void playbackBarControlsThePlayback();
     void recordingThatCannotPlayIsNamed();
     void playbackThatStopsStopsTheDrivenFinger_data();
@@ -173,6 +175,23 @@ void chiroluxRecordingTest::playbackGivesTheCommandsOfTheLiveSession()
     // An end of playback that leaves a finger driven stops it.
     for (const QByteArray& extra : played.mid(live.size()))
         QVERIFY2(extra.contains(" 0 0.8]"), extra.constData());
+}
+
+// A name relative to the working folder, as --record may give it, is told in
+// full when the recording ends.
+void chiroluxRecordingTest::endedRecordingIsNamedWithItsFullPath()
+{
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    window->recordOnceOnline("session.rec");
+    const bool online = server->goOnline();
+    QDir::setCurrent(working);
+    QVERIFY(online);
+    QVERIFY(hxNorva::getInstance()->recorder()->isRecording());
+    child<QAction>("stopRecordingAct")->trigger();
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QString("Recording saved to %1").arg(folder.filePath("session.rec")));
+    QVERIFY(QFile::exists(folder.filePath("session.rec")));
 }
 
 void chiroluxRecordingTest::playbackBarControlsThePlayback()

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +42,7 @@ private slots:
     void startOptionsGoOnlineIntoTheDemo();
     void onlineAtStartWithoutServerTellsTheTimeout();
     void savedImageShowsTheHand();
+    void savedImageIsNamedWithItsFullPath();
     void unwritableImageFileWarns();
     void saveImageProposesATimestampedPicture();
 
@@ -162,6 +164,20 @@ void clxWindowOptionsTest::savedImageShowsTheHand()
     }
     for (int f = 0; f < 5; ++f)
         QVERIFY2(pixels[f] > 20, qPrintable(QString("finger %1: %2 pixels").arg(f).arg(pixels[f])));
+}
+
+// A name relative to the working folder is told in full.
+void clxWindowOptionsTest::savedImageIsNamedWithItsFullPath()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    const bool saved = window->saveImage("view.png");
+    QDir::setCurrent(working);
+    QVERIFY(saved);
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QString("Image saved to %1").arg(QDir(folder.path()).absoluteFilePath("view.png")));
 }
 
 void clxWindowOptionsTest::unwritableImageFileWarns()
