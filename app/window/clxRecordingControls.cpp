@@ -20,7 +20,6 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
-#include <QToolBar>
 
 #include <atomic>
 #include <memory>
@@ -49,14 +48,16 @@ clxRecordingControls::clxRecordingControls(hxNorva* norva, QMainWindow* window)
     connect(recordAct, &QAction::triggered, this, &clxRecordingControls::recordAs);
     connect(stopRecordingAct, &QAction::triggered, norva, &hxNorva::stopRecording);
     connect(openRecordingAct, &QAction::triggered, this, &clxRecordingControls::openRecording);
+    connect(playPauseAct, &QAction::triggered, this,
+            [norva] { norva->setPlaybackRunning(!norva->getPlaybackState().running); });
     connect(norva, &hxNorva::recordingChanged, this, &clxRecordingControls::updateActions);
     connect(norva, &hxNorva::recordingChanged, this, &clxRecordingControls::showRecordingEnd);
     connect(norva, &hxNorva::recordingFailed, this, &clxRecordingControls::showRecordingFailure);
-    connect(playbackBar, &clxPlaybackBar::runningRequested, norva, &hxNorva::setPlaybackRunning);
-    connect(playbackBar, &clxPlaybackBar::seekRequested, norva, &hxNorva::seekPlayback);
-    connect(playbackBar, &clxPlaybackBar::stepRequested, norva, &hxNorva::stepPlayback);
-    connect(playbackBar, &clxPlaybackBar::speedRequested, norva, &hxNorva::setPlaybackSpeed);
-    connect(playbackBar, &clxPlaybackBar::loopingRequested, norva, &hxNorva::setPlaybackLooping);
+    connect(bar, &clxPlaybackBar::runningRequested, norva, &hxNorva::setPlaybackRunning);
+    connect(bar, &clxPlaybackBar::seekRequested, norva, &hxNorva::seekPlayback);
+    connect(bar, &clxPlaybackBar::stepRequested, norva, &hxNorva::stepPlayback);
+    connect(bar, &clxPlaybackBar::speedRequested, norva, &hxNorva::setPlaybackSpeed);
+    connect(bar, &clxPlaybackBar::loopingRequested, norva, &hxNorva::setPlaybackLooping);
     updateActions();
 }
 
@@ -77,21 +78,29 @@ void clxRecordingControls::createActions()
                                   "stopRecordingAct");
     openRecordingAct = makeAction(tr("&Open recording..."), tr("Ctrl+O"),
                                   tr("Play a recording as if it came from the server"), "openRecordingAct");
+    playPauseAct = makeAction(tr("Play or pause"), QStringLiteral("Space"), tr("Play or pause the recording"),
+                              "playPauseAct");
+    playPauseAct->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 }
 
 void clxRecordingControls::createPlaybackBar()
 {
-    playbackToolBar = new QToolBar(tr("Playback"), window);
-    playbackToolBar->setObjectName(QStringLiteral("playbackToolBar"));
-    playbackToolBar->setMovable(false);
-    playbackBar = new clxPlaybackBar(playbackToolBar);
-    playbackBar->setObjectName(QStringLiteral("playbackBar"));
-    playbackToolBar->addWidget(playbackBar);
-    window->addToolBar(Qt::BottomToolBarArea, playbackToolBar);
-    playbackToolBar->hide();
+    bar = new clxPlaybackBar(window);
+    bar->setObjectName(QStringLiteral("playbackBar"));
+    bar->hide();
     recordingStatus = new clxRecordingStatus(norva->recorder(), window->statusBar());
     recordingStatus->setObjectName(QStringLiteral("recordingStatus"));
     window->statusBar()->addPermanentWidget(recordingStatus);
+}
+
+QWidget* clxRecordingControls::playbackBar() const
+{
+    return bar;
+}
+
+QAction* clxRecordingControls::playPauseAction() const
+{
+    return playPauseAct;
 }
 
 void clxRecordingControls::addActionsTo(QMenu* menu) const
@@ -105,13 +114,13 @@ void clxRecordingControls::showConnected()
 {
     // A playback starts running; the bar shows it with its first frame.
     playbackRunning = true;
-    playbackToolBar->setVisible(norva->isPlayingBack());
+    bar->setVisible(norva->isPlayingBack());
     updateActions();
 }
 
 void clxRecordingControls::showDisconnected()
 {
-    playbackToolBar->hide();
+    bar->hide();
     updateActions();
 }
 
@@ -122,7 +131,7 @@ void clxRecordingControls::showPlaybackState()
     const hxNVPlaybackState& state = norva->getPlaybackState();
     if (!state.open)
         return;
-    playbackBar->showState(state);
+    bar->showState(state);
     if (state.running == playbackRunning)
         return;
     playbackRunning = state.running;
@@ -177,6 +186,7 @@ void clxRecordingControls::updateActions()
     recordAct->setEnabled(live && !recording);
     stopRecordingAct->setEnabled(recording);
     openRecordingAct->setEnabled(!live);
+    playPauseAct->setEnabled(norva->isPlayingBack());
     recordingStatus->setRecording(recording);
 }
 

@@ -19,7 +19,7 @@
 class QAction;
 class QMainWindow;
 class QMenu;
-class QToolBar;
+class QWidget;
 class clxPlaybackBar;
 class clxRecordingStatus;
 class hxNorva;
@@ -30,9 +30,16 @@ class clxRecordingControls : public QObject
     Q_OBJECT
 
 public:
-    // The playback bar goes under the window's 3D view and the recording
-    // figure into its status bar.
+    // The recording figure goes into the window's status bar; the window
+    // places the playback bar.
     clxRecordingControls(hxNorva* norva, QMainWindow* window);
+
+    // Hidden but while a recording plays.
+    QWidget* playbackBar() const;
+    // Space plays and pauses a playback. The window gives it to the widget
+    // it belongs to, so that Space still types, ticks and presses where a
+    // control has the focus.
+    QAction* playPauseAction() const;
 
     // The recording entries, in the order the File menu lists them.
     void addActionsTo(QMenu* menu) const;
@@ -81,8 +88,8 @@ private:
     QAction* recordAct;
     QAction* stopRecordingAct;
     QAction* openRecordingAct;
-    QToolBar* playbackToolBar;
-    clxPlaybackBar* playbackBar;
+    QAction* playPauseAct;
+    clxPlaybackBar* bar;
     clxRecordingStatus* recordingStatus;
     // Whether the playback shown last was running: its pauses and ends
     // pause the window as its Pause button does.

@@ -41,6 +41,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStandardPaths>
@@ -82,6 +83,7 @@ clxWindow::clxWindow(QWidget* parent, quint16 controllerPort)
     : QMainWindow(parent)
     , settingsDirectory(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
     , controllerPort(controllerPort)
+    , feedbackDockGrowth(0, 0)
     , tfbEnabled(false)
     , visiblePixmap(QString::fromLatin1(greenBall))
     , notVisiblePixmap(QString::fromLatin1(redBall))
@@ -198,6 +200,9 @@ void clxWindow::norvaConnected()
     goOnlineButton->setEnabled(norva->isPlayingBack());
     goOnlineAct->setEnabled(norva->isPlayingBack());
     canvas->setHandID(selectedHandID());
+    // Space plays and pauses at once.
+    if (norva->isPlayingBack())
+        canvas->setFocus(Qt::OtherFocusReason);
 }
 
 void clxWindow::norvaDisconnected()
@@ -263,6 +268,26 @@ void clxWindow::setViewTop()
 void clxWindow::setViewThumb()
 {
     QTimer::singleShot(viewPresetDelay(), Qt::PreciseTimer, canvas, &clxGLCanvas::setViewThumb);
+}
+
+void clxWindow::fitFeedbackDock(bool visible)
+{
+    // The window has grown, if at all, by the time the dock says it shows.
+    if (visible) {
+        feedbackDockGrowth = (size() - sizeWithoutFeedbackDock).expandedTo(QSize(0, 0));
+    } else if (!feedbackDockGrowth.isNull()) {
+        resize(size() - feedbackDockGrowth);
+        feedbackDockGrowth = QSize(0, 0);
+    }
+}
+
+void clxWindow::resizeEvent(QResizeEvent* event)
+{
+    // A dock about to show is no longer hidden while the window grows for
+    // it, though not yet visible.
+    if (feedbackDock->isHidden())
+        sizeWithoutFeedbackDock = event->size();
+    QMainWindow::resizeEvent(event);
 }
 
 void clxWindow::resetViewEditors()
@@ -452,7 +477,12 @@ void clxWindow::createWidgets()
     QHBoxLayout* layout = new QHBoxLayout(mainWidget);
     layout->setContentsMargins(windowMargin, windowMargin, windowMargin, windowMargin);
 
+    // The playback bar goes under the 3D view: it takes its room from the
+    // view, where the side panel beside it leaves room to spare.
     createGLCanvas();
+    QVBoxLayout* viewLayout = new QVBoxLayout;
+    viewLayout->addWidget(canvas);
+    layout->addLayout(viewLayout);
 
     sidePanel = new QWidget(mainWidget);
     sidePanel->setObjectName(QStringLiteral("sidePanel"));
@@ -467,9 +497,12 @@ void clxWindow::createWidgets()
     sideLayout->addWidget(appFrame);
     createDiagnostics();
     createFeedbackDock();
-    // The playback bar under the 3D view and the recording figure.
     recordingControls = new clxRecordingControls(norva, this);
     recordingControls->setObjectName(QStringLiteral("recordingControls"));
+    viewLayout->addWidget(recordingControls->playbackBar());
+    // Nor does the bar widen the window: the view is as wide as the bar.
+    canvas->setMinimumWidth(recordingControls->playbackBar()->minimumSizeHint().width());
+    canvas->addAction(recordingControls->playPauseAction());
 
     createMenus();
 }
@@ -479,10 +512,11 @@ void clxWindow::createGLCanvas()
     canvas = new clxGLCanvas(mainWidget);
     canvas->setObjectName(QStringLiteral("canvas"));
     canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // A click in the view gives it the keys, such as Space for a playback.
+    canvas->setFocusPolicy(Qt::ClickFocus);
     canvas->setViewPosition(0.0, 0.0, -400.0);
     canvas->keepAsHomeView();
     canvas->setNorvaServer(norva);
-    mainWidget->layout()->addWidget(canvas);
 }
 
 void clxWindow::createHandFrame()
@@ -635,6 +669,7 @@ void clxWindow::createFeedbackDock()
     feedbackDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, feedbackDock);
     feedbackDock->hide();
+    connect(feedbackDock, &QDockWidget::visibilityChanged, this, &clxWindow::fitFeedbackDock);
     QAction* showAct = feedbackDock->toggleViewAction();
     showAct->setObjectName(QStringLiteral("feedbackHistoryAct"));
     showAct->setStatusTip(tr("Show or hide the finger strengths of the last 10 seconds"));
@@ -900,8 +935,9 @@ void clxWindow::writeXMLSettings()
     canvas->writeXMLSettings(document, root);
 
     QDomElement windowSize = document.createElement(QStringLiteral("WINDOW"));
-    windowSize.setAttribute(QStringLiteral("WIDTH"), QString::number(width()));
-    windowSize.setAttribute(QStringLiteral("HEIGHT"), QString::number(height()));
+    const QSize ownSize = size() - feedbackDockGrowth;
+    windowSize.setAttribute(QStringLiteral("WIDTH"), QString::number(ownSize.width()));
+    windowSize.setAttribute(QStringLiteral("HEIGHT"), QString::number(ownSize.height()));
     root.appendChild(windowSize);
 
     QDomElement showCS = document.createElement(QStringLiteral("SHOW_CS"));

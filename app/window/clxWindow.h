@@ -66,6 +66,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private slots:
     void showTactileFailure(const QString& title, const QString& text, bool critical);
@@ -88,6 +89,9 @@ private slots:
     void saveImageAs();
     // A playback that pauses or ends freezes the frame as Pause does.
     void followPlayback(bool running);
+    // The feedback history takes its room from the 3D view; only a window
+    // too small to give it grows, and shrinks back when the history goes.
+    void fitFeedbackDock(bool visible);
 
 private:
     void createGLCanvas();
@@ -167,6 +171,10 @@ private:
     clxStatusDiagnostics* diagnostics;
     clxTactileMonitor* tactileMonitor;
     QDockWidget* feedbackDock;
+    // How much the window grew for the feedback history: no part of the
+    // window's size as stored.
+    QSize sizeWithoutFeedbackDock;
+    QSize feedbackDockGrowth;
     clxFeedbackPlot* feedbackPlot;
     clxRecordingControls* recordingControls;
 

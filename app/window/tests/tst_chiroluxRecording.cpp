@@ -5,6 +5,7 @@
 // side panel's Pause; a file that is no recording is named in a warning, and
 // nothing else happens.
 
+#include "clxPreferencesFile.h"
 #include "clxWindow.h"
 #include "hxGLCanvas.h"
 #include "hxMessageBoxCatcher.h"
@@ -18,18 +19,20 @@
 #include "testWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QComboBox>
+#include <QDomDocument>
 #include <QLabel>
 #include <QNetworkDatagram>
 #include <QPushButton>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolBar>
 #include <QToolButton>
 #include <QUdpSocket>
 
@@ -53,6 +56,10 @@ private slots:
     void playbackGivesTheCommandsOfTheLiveSession();
     void endedRecordingIsNamedWithItsFullPath();
     void playbackBarControlsThePlayback();
+    void spacePlaysAndPausesUnlessAControlHasTheFocus_data();
+    void spacePlaysAndPausesUnlessAControlHasTheFocus();
+    void windowKeepsItsSizeForThePlaybackAndTheFeedbackHistory_data();
+    void windowKeepsItsSizeForThePlaybackAndTheFeedbackHistory();
     void recordingThatCannotPlayIsNamed();
     void playbackThatStopsStopsTheDrivenFinger_data();
     void playbackThatStopsStopsTheDrivenFinger();
@@ -165,7 +172,7 @@ void chiroluxRecordingTest::playbackGivesTheCommandsOfTheLiveSession()
     window->startDemoOnceOnline(2);
     QVERIFY(window->playRecording(path));
     QVERIFY(norva->isPlayingBack());
-    QVERIFY(child<QToolBar>("playbackToolBar")->isVisible());
+    QVERIFY(child<QWidget>("playbackBar")->isVisible());
     QVERIFY(child<QAction>("goOnlineAct")->isEnabled());
     QVERIFY(!recordAct->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!norva->getPlaybackState().running, 10000);
@@ -197,9 +204,9 @@ void chiroluxRecordingTest::endedRecordingIsNamedWithItsFullPath()
 void chiroluxRecordingTest::playbackBarControlsThePlayback()
 {
     hxNorva* norva = hxNorva::getInstance();
-    QVERIFY(!child<QToolBar>("playbackToolBar")->isVisible());
+    QVERIFY(!child<QWidget>("playbackBar")->isVisible());
     QVERIFY(window->playRecording(recordingOf(10, 100000)));
-    QVERIFY(child<QToolBar>("playbackToolBar")->isVisible());
+    QVERIFY(child<QWidget>("playbackBar")->isVisible());
 
     QToolButton* play = child<QToolButton>("playButton");
     QTest::mouseClick(play, Qt::LeftButton);
@@ -230,8 +237,97 @@ void chiroluxRecordingTest::playbackBarControlsThePlayback()
     // Going online ends the playback and hides the bar.
     QVERIFY(server->goOnline());
     QVERIFY(!norva->isPlayingBack());
-    QVERIFY(!child<QToolBar>("playbackToolBar")->isVisible());
+    QVERIFY(!child<QWidget>("playbackBar")->isVisible());
     QVERIFY(!child<QAction>("openRecordingAct")->isEnabled());
+}
+
+void chiroluxRecordingTest::spacePlaysAndPausesUnlessAControlHasTheFocus_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("3D view") << "canvas" << true;
+    QTest::newRow("check box") << "showWorldCSCheckBox" << false;
+    QTest::newRow("spin box") << "delaySpinBox" << false;
+    QTest::newRow("button") << "centerTopButton" << false;
+}
+
+// The 3D view takes the keys when a playback starts; a control that the
+// user gave the focus keeps its Space.
+void chiroluxRecordingTest::spacePlaysAndPausesUnlessAControlHasTheFocus()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, plays);
+    hxNorva* norva = hxNorva::getInstance();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(window->playRecording(recordingOf(10, 100000), true));
+    QTRY_VERIFY(norva->getPlaybackState().running);
+    QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>("canvas"));
+    QWidget* focused = child<QWidget>(focus);
+    focused->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), focused);
+    QCheckBox* box = qobject_cast<QCheckBox*>(focused);
+    const bool ticked = box && box->isChecked();
+
+    QTest::keyClick(focused, Qt::Key_Space);
+    QTRY_VERIFY(norva->getPlaybackState().running != plays);
+    if (box)
+        QCOMPARE(box->isChecked(), !ticked);
+    QTest::keyClick(focused, Qt::Key_Space);
+    QTRY_VERIFY(norva->getPlaybackState().running);
+    if (!plays)
+        QTest::qWait(100);
+    QVERIFY(norva->getPlaybackState().running);
+}
+
+void chiroluxRecordingTest::windowKeepsItsSizeForThePlaybackAndTheFeedbackHistory_data()
+{
+    QTest::addColumn<bool>("playback");
+    QTest::addColumn<bool>("feedbackHistory");
+    QTest::addColumn<bool>("smallest");
+    QTest::newRow("playback bar") << true << false << false;
+    QTest::newRow("feedback history") << false << true << false;
+    QTest::newRow("both") << true << true << false;
+    QTest::newRow("playback bar, smallest window") << true << false << true;
+    QTest::newRow("feedback history, smallest window") << false << true << true;
+}
+
+// The 3D view gives up the room, on screen and in the stored size: a window
+// that grew with them would open larger at every start.
+void chiroluxRecordingTest::windowKeepsItsSizeForThePlaybackAndTheFeedbackHistory()
+{
+    QFETCH(bool, playback);
+    QFETCH(bool, feedbackHistory);
+    QFETCH(bool, smallest);
+    if (smallest) {
+        const QSize minimum = window->minimumSizeHint();
+        window->resize(minimum);
+        QTRY_COMPARE(window->size(), minimum);
+    }
+    const QSize before = window->size();
+    const int canvasHeight = child<QWidget>("canvas")->height();
+    if (playback)
+        QVERIFY(window->playRecording(recordingOf(10, 100000)));
+    if (feedbackHistory)
+        child<QAction>("feedbackHistoryAct")->trigger();
+    QTRY_VERIFY(child<QWidget>("playbackBar")->isVisible() == playback);
+    QTRY_VERIFY(child<QWidget>("feedbackDock")->isVisible() == feedbackHistory);
+    QTest::qWait(100);
+    // The smallest window has no room to give to the feedback history: it
+    // grows, but not in the stored size.
+    if (!(smallest && feedbackHistory))
+        QCOMPARE(window->size(), before);
+    if (playback)
+        QVERIFY(child<QWidget>("canvas")->height() < canvasHeight);
+
+    window->close();
+    QDomDocument saved;
+    QString refused;
+    QCOMPARE(clxPreferencesFile::read(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), &saved,
+                                      &refused),
+             clxPreferencesFile::Read);
+    const QDomElement stored = saved.documentElement().firstChildElement("WINDOW");
+    QCOMPARE(QSize(stored.attribute("WIDTH").toInt(), stored.attribute("HEIGHT").toInt()), before);
 }
 
 void chiroluxRecordingTest::recordingThatCannotPlayIsNamed()
@@ -247,7 +343,7 @@ void chiroluxRecordingTest::recordingThatCannotPlayIsNamed()
     QVERIFY2(catcher.last().text.contains(path), qPrintable(catcher.last().text));
     QVERIFY(catcher.last().text.contains(QStringLiteral("not a chirolux-sim recording")));
     QVERIFY(!hxNorva::getInstance()->isConnected());
-    QVERIFY(!child<QToolBar>("playbackToolBar")->isVisible());
+    QVERIFY(!child<QWidget>("playbackBar")->isVisible());
 }
 
 void chiroluxRecordingTest::playbackThatStopsStopsTheDrivenFinger_data()
