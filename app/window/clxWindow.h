@@ -171,8 +171,8 @@ private:
     clxStatusDiagnostics* diagnostics;
     clxTactileMonitor* tactileMonitor;
     QDockWidget* feedbackDock;
-    // How much the window grew for the feedback history: no part of the
-    // window's size as stored.
+    // The window's size before the feedback history showed, and how much
+    // it grew for it: no part of the window's size as stored.
     QSize sizeWithoutFeedbackDock;
     QSize feedbackDockGrowth;
     clxFeedbackPlot* feedbackPlot;
