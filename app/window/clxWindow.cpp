@@ -3,8 +3,10 @@
 #include "clxAboutBox.h"
 #include "clxDemoDialog.h"
 #include "clxDemoEngine.h"
+#include "clxDialogPlacement.h"
 #include "clxFeedbackPlot.h"
 #include "clxFeedbackRelay.h"
+#include "clxFullScreenEscape.h"
 #include "clxGLCanvas.h"
 #include "clxPlaybackBar.h"
 #include "clxPreferencesFile.h"
@@ -211,6 +213,13 @@ void clxWindow::norvaConnected()
     goOnlineButton->setEnabled(norva->isPlayingBack());
     goOnlineAct->setEnabled(norva->isPlayingBack());
     canvas->setHandID(selectedHandID());
+    canvas->setHint(QString());
+    // With port 0 the system chose the port: the user needs it for the
+    // server.
+    if (!norva->isPlayingBack()) {
+        listeningMessage = tr("Listening on UDP port %1").arg(norva->getListeningPort());
+        statusBar()->showMessage(listeningMessage);
+    }
     // A playback starts running; the bar shows it with its first frame.
     playbackRunning = true;
     playbackToolBar->setVisible(norva->isPlayingBack());
@@ -225,6 +234,12 @@ void clxWindow::norvaDisconnected()
     showHandVisible(false);
     playbackToolBar->hide();
     updateRecordingActions();
+    if (statusBar()->currentMessage() == listeningMessage)
+        statusBar()->clearMessage();
+    // An empty view tells a first-time user where the pictures come from.
+    canvas->setHint(tr("Go online with %1, or open a recording with %2")
+                        .arg(goOnlineAct->shortcut().toString(QKeySequence::NativeText),
+                             openRecordingAct->shortcut().toString(QKeySequence::NativeText)));
 }
 
 void clxWindow::norvaUpdated()
@@ -630,6 +645,7 @@ void clxWindow::createWidgets()
     createPlaybackBar();
 
     createMenus();
+    demoDialogPlacement = new clxDialogPlacement(demoDialog, canvas, QStringLiteral("DEMO_DIALOG"));
 }
 
 void clxWindow::createGLCanvas()
@@ -896,6 +912,8 @@ void clxWindow::connectWidgets()
     connect(quitButton, &QPushButton::clicked, this, &clxWindow::close);
     connect(quitAct, &QAction::triggered, this, &clxWindow::close);
     connect(fullscreenAct, &QAction::triggered, this, &clxWindow::toggleFullScreen);
+    connect(new clxFullScreenEscape(this), &clxFullScreenEscape::leaveFullScreenRequested,
+            this, &clxWindow::toggleFullScreen);
     connect(saveImageAct, &QAction::triggered, this, &clxWindow::saveImageAs);
     connect(recordAct, &QAction::triggered, this, &clxWindow::recordAs);
     connect(stopRecordingAct, &QAction::triggered, norva, &hxNorva::stopRecording);
@@ -1004,7 +1022,8 @@ void clxWindow::readXMLSettings(const QDomElement& element)
             showWorldCSCheckBox->setChecked(canvas->getShowOriginCSFlag());
         return;
     }
-    if (norva->readXMLSettings(element) || demoDialog->readXMLSettings(element))
+    if (norva->readXMLSettings(element) || demoDialog->readXMLSettings(element)
+        || demoDialogPlacement->readXMLSettings(element))
         return;
 
     const QString tag = element.tagName();
@@ -1108,6 +1127,7 @@ void clxWindow::writeXMLSettings()
     root.appendChild(demo1);
 
     demoDialog->writeXMLSettings(document, root);
+    demoDialogPlacement->writeXMLSettings(document, root);
 
     clxPreferencesFile::write(document, settingsDirectory);
 }

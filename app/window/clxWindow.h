@@ -21,6 +21,7 @@ class QPushButton;
 class QToolBar;
 class clxAboutBox;
 class clxDemoDialog;
+class clxDialogPlacement;
 class clxFeedbackPlot;
 class clxGLCanvas;
 class clxPlaybackBar;
@@ -183,6 +184,7 @@ private:
 
     clxAboutBox* aboutBox;
     clxDemoDialog* demoDialog;
+    clxDialogPlacement* demoDialogPlacement;
 
     QLabel* diagnosticsLabel;
     clxStatusDiagnostics* diagnostics;
@@ -222,6 +224,8 @@ private:
     // The indicator's two pictures, loaded once: it changes with every frame.
     QPixmap visiblePixmap;
     QPixmap notVisiblePixmap;
+    // The status bar's note of the port listened on, while it shows.
+    QString listeningMessage;
 };
 
 #endif // CLXWINDOW_H
