@@ -103,6 +103,11 @@ QAction* clxRecordingControls::playPauseAction() const
     return playPauseAct;
 }
 
+QAction* clxRecordingControls::openRecordingAction() const
+{
+    return openRecordingAct;
+}
+
 void clxRecordingControls::addActionsTo(QMenu* menu) const
 {
     menu->addAction(recordAct);

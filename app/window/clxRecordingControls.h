@@ -40,6 +40,8 @@ public:
     // it belongs to, so that Space still types, ticks and presses where a
     // control has the focus.
     QAction* playPauseAction() const;
+    // File > Open recording..., whose shortcut the empty view's hint names.
+    QAction* openRecordingAction() const;
 
     // The recording entries, in the order the File menu lists them.
     void addActionsTo(QMenu* menu) const;

@@ -3,8 +3,10 @@
 #include "clxAboutBox.h"
 #include "clxDemoDialog.h"
 #include "clxDemoEngine.h"
+#include "clxDialogPlacement.h"
 #include "clxFeedbackPlot.h"
 #include "clxFeedbackRelay.h"
+#include "clxFullScreenEscape.h"
 #include "clxGLCanvas.h"
 #include "clxPreferencesFile.h"
 #include "clxRecordingControls.h"
@@ -203,6 +205,13 @@ void clxWindow::norvaConnected()
     // Space plays and pauses at once.
     if (norva->isPlayingBack())
         canvas->setFocus(Qt::OtherFocusReason);
+    canvas->setHint(QString());
+    // With port 0 the system chose the port: the user needs it for the
+    // server.
+    if (!norva->isPlayingBack()) {
+        listeningMessage = tr("Listening on UDP port %1").arg(norva->getListeningPort());
+        statusBar()->showMessage(listeningMessage);
+    }
 }
 
 void clxWindow::norvaDisconnected()
@@ -211,6 +220,12 @@ void clxWindow::norvaDisconnected()
     demoDialog->close();
     enableConnectionWidgets(true);
     showHandVisible(false);
+    if (statusBar()->currentMessage() == listeningMessage)
+        statusBar()->clearMessage();
+    // An empty view tells a first-time user where the pictures come from.
+    canvas->setHint(tr("Go online with %1, or open a recording with %2")
+                        .arg(goOnlineAct->shortcut().toString(QKeySequence::NativeText),
+                             recordingControls->openRecordingAction()->shortcut().toString(QKeySequence::NativeText)));
 }
 
 void clxWindow::norvaUpdated()
@@ -505,6 +520,7 @@ void clxWindow::createWidgets()
     canvas->addAction(recordingControls->playPauseAction());
 
     createMenus();
+    demoDialogPlacement = new clxDialogPlacement(demoDialog, canvas, QStringLiteral("DEMO_DIALOG"));
 }
 
 void clxWindow::createGLCanvas()
@@ -760,6 +776,8 @@ void clxWindow::connectWidgets()
     connect(quitButton, &QPushButton::clicked, this, &clxWindow::close);
     connect(quitAct, &QAction::triggered, this, &clxWindow::close);
     connect(fullscreenAct, &QAction::triggered, this, &clxWindow::toggleFullScreen);
+    connect(new clxFullScreenEscape(this), &clxFullScreenEscape::leaveFullScreenRequested,
+            this, &clxWindow::toggleFullScreen);
     connect(saveImageAct, &QAction::triggered, this, &clxWindow::saveImageAs);
     // The sender lives in the tracking loop's thread: the canvas's feedback
     // and the sender's end run there directly, the user's settings reach it
@@ -858,7 +876,8 @@ void clxWindow::readXMLSettings(const QDomElement& element)
             showWorldCSCheckBox->setChecked(canvas->getShowOriginCSFlag());
         return;
     }
-    if (norva->readXMLSettings(element) || demoDialog->readXMLSettings(element))
+    if (norva->readXMLSettings(element) || demoDialog->readXMLSettings(element)
+        || demoDialogPlacement->readXMLSettings(element))
         return;
 
     const QString tag = element.tagName();
@@ -963,6 +982,7 @@ void clxWindow::writeXMLSettings()
     root.appendChild(demo1);
 
     demoDialog->writeXMLSettings(document, root);
+    demoDialogPlacement->writeXMLSettings(document, root);
 
     clxPreferencesFile::write(document, settingsDirectory);
 }

@@ -20,6 +20,7 @@ class QMenu;
 class QPushButton;
 class clxAboutBox;
 class clxDemoDialog;
+class clxDialogPlacement;
 class clxFeedbackPlot;
 class clxGLCanvas;
 class clxRecordingControls;
@@ -166,6 +167,7 @@ private:
 
     clxAboutBox* aboutBox;
     clxDemoDialog* demoDialog;
+    clxDialogPlacement* demoDialogPlacement;
 
     QLabel* diagnosticsLabel;
     clxStatusDiagnostics* diagnostics;
@@ -200,6 +202,8 @@ private:
     // The indicator's two pictures, loaded once: it changes with every frame.
     QPixmap visiblePixmap;
     QPixmap notVisiblePixmap;
+    // The status bar's note of the port listened on, while it shows.
+    QString listeningMessage;
 };
 
 #endif // CLXWINDOW_H

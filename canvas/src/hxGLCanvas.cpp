@@ -9,6 +9,9 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
@@ -57,7 +60,8 @@ hxGLCanvas::hxGLCanvas(QWidget* parent, double scale)
     showOriginCS(false),
     surface(new hxGLCanvasSurface(this)),
     container(QWidget::createWindowContainer(surface, this)),
-    glContext(nullptr)
+    glContext(nullptr),
+    hintPixelRatio(0.0)
 {
   // The surface covers the whole canvas: nothing of the canvas itself shows.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -474,6 +478,67 @@ void hxGLCanvas::paintGL()
   // The marker lands on the view centre, the pivot of rotation.
   if (showCOG)
     glDrawCOG();
+
+  if (!hint.isEmpty())
+    drawHint();
+}
+
+void hxGLCanvas::setHint(const QString& text)
+{
+  if (text == hint)
+    return;
+  hint = text;
+  hintImage = QImage();
+  updateGL();
+}
+
+void hxGLCanvas::drawHint()
+{
+  const qreal pixelRatio = devicePixelRatioF();
+  if (hintImage.isNull() || hintPixelRatio != pixelRatio) {
+    QFont hintFont = font();
+    if (hintFont.pointSizeF() > 0.0)
+      hintFont.setPointSizeF(hintFont.pointSizeF() * 1.5);
+    else
+      hintFont.setPixelSize(hintFont.pixelSize() * 3 / 2);
+    const QSize textSize = QFontMetrics(hintFont).size(Qt::TextSingleLine, hint) + QSize(2, 2);
+    QImage text(textSize * pixelRatio, QImage::Format_RGBA8888);
+    text.setDevicePixelRatio(pixelRatio);
+    text.fill(Qt::transparent);
+    QPainter painter(&text);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(hintFont);
+    painter.setPen(QColor(190, 190, 190));
+    painter.drawText(QRect(QPoint(0, 0), textSize), Qt::AlignCenter, hint);
+    painter.end();
+    hintImage = text.mirrored();
+    hintPixelRatio = pixelRatio;
+  }
+
+  const int w = qRound(width() * pixelRatio);
+  const int h = qRound(height() * pixelRatio);
+  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0.0, w, 0.0, h, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  // A position outside the viewport would drop the whole picture: a hint
+  // wider than the view is cut at the right instead.
+  glRasterPos2i(qMax(0, (w - hintImage.width()) / 2), qMax(0, (h - hintImage.height()) / 2));
+  glDrawPixels(hintImage.width(), hintImage.height(), GL_RGBA, GL_UNSIGNED_BYTE, hintImage.constBits());
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopAttrib();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QString>
 #include <QSurfaceFormat>
 #include <QVector>
 #include <QWidget>
@@ -81,6 +82,11 @@ public:
   hxProjection getProjection() const;
 
   QSize minimumSizeHint() const override;
+
+  // A short line of text shown in the middle of the view over the scene,
+  // for a view that has nothing to show yet; empty for none.
+  void setHint(const QString& text);
+  QString getHint() const { return hint; }
 
   // Appends the COG_MARKERS and ORIGIN elements of the preferences file.
   virtual void writeXMLSettings(QDomDocument& document, QDomElement& parent) const;
@@ -177,6 +183,8 @@ private:
   // Sets the projection for the canvas's size when that changed since the
   // last frame.
   void fitViewport();
+  // Draws the hint over the frame, in window coordinates.
+  void drawHint();
 
   hxGLCanvasSurface* surface;
   QWidget* container;
@@ -184,6 +192,11 @@ private:
   QSize viewportSize;
   KeptView homeView;
   KeptView storedViews[storedViewCount];
+  QString hint;
+  // The hint as drawn, rows bottom up as GL takes them, and the pixel
+  // ratio it was drawn for.
+  QImage hintImage;
+  qreal hintPixelRatio;
 };
 
 #endif

@@ -59,6 +59,8 @@ private slots:
   void cogMarkerOnlyDuringRotateDrag_data();
   void cogMarkerOnlyDuringRotateDrag();
   void originTriadDrawnAtWorldOrigin();
+  void hintShowsOverTheScene_data();
+  void hintShowsOverTheScene();
   void neighbourRepaintLeavesFrameAlone();
   void surfaceInputReachesCanvas();
 
@@ -555,6 +557,49 @@ void hxGLCanvasTest::originTriadDrawnAtWorldOrigin()
 
   canvas->setShowOriginCSFlag(false);
   QVERIFY(!red(hxVector(50.0, 0.0, 0.0)));
+}
+
+void hxGLCanvasTest::hintShowsOverTheScene_data()
+{
+  QTest::addColumn<QString>("hint");
+  QTest::newRow("short") << "Hello";
+  QTest::newRow("wider than the view") << "A line of text far too long for a canvas two hundred pixels wide";
+}
+
+// The hint lies over the middle of the picture, grey on the scene, and
+// whole or cut at the edge when the view is narrower; the scene drawn with
+// it and after it is the scene without it.
+void hxGLCanvasTest::hintShowsOverTheScene()
+{
+  QFETCH(QString, hint);
+  canvas->getOriginCS().setAxesLength(100.0);
+  canvas->setViewPosition(0.0, 0.0, -400.0);
+  canvas->setShowOriginCSFlag(true);
+  const QImage scene = canvas->frame();
+  const auto greyRows = [](const QImage& picture) {
+    QVector<int> rows;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        const QRgb c = picture.pixel(x, y);
+        if (qRed(c) > 100 && qRed(c) == qGreen(c) && qGreen(c) == qBlue(c)) {
+          rows << y;
+          break;
+        }
+      }
+    }
+    return rows;
+  };
+  QVERIFY(greyRows(scene).isEmpty());
+
+  canvas->setHint(hint);
+  const QImage hinted = canvas->frame();
+  const QVector<int> rows = greyRows(hinted);
+  QVERIFY(!rows.isEmpty());
+  QVERIFY2(rows.first() > 70 && rows.last() < 130, qPrintable(QString("%1 to %2").arg(rows.first()).arg(rows.last())));
+  QCOMPARE(hinted.copy(0, 0, 200, 60), scene.copy(0, 0, 200, 60));
+
+  canvas->setHint(QString());
+  QCOMPARE(canvas->frame(), scene);
 }
 
 namespace {

@@ -103,6 +103,11 @@ bool hxNorva::isPlayingBack() const
     return m_playingBack;
 }
 
+quint16 hxNorva::getListeningPort() const
+{
+    return norvalib_data_port(m_handle);
+}
+
 hxNVConnectionDialog* hxNorva::getConnectionDialog() const
 {
     return m_connectionDialog;
@@ -228,7 +233,11 @@ void hxNorva::disconnect()
     QString message;
     if (!cancelled) {
         if (norvalib_timeout(m_handle))
-            message = tr("Timeout while waiting for udp data.\nGoing offline...");
+            message = tr("Timeout while waiting for udp data.\nGoing offline...") + QStringLiteral("\n\n")
+                      + tr("Nothing arrived on UDP port %1. Check that the tracking server runs and sends "
+                           "its data to this computer's address and port %1, and that no firewall blocks UDP "
+                           "on that port.")
+                            .arg(norvalib_data_port(m_handle));
         else if (norvalib_udperror(m_handle))
             message = tr("Error while sending / receiving udp data.\nGoing offline...");
         else if (norvalib_parseerror(m_handle))

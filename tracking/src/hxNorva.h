@@ -64,6 +64,9 @@ public:
     // True while live or playing back.
     bool isConnected() const;
     bool isPlayingBack() const;
+    // The UDP port the data arrive on while going online and while live:
+    // the one the system chose when the data port is 0. 0 otherwise.
+    quint16 getListeningPort() const;
     hxNVConnectionDialog* getConnectionDialog() const;
     // Counts since the facade last went online, as of the snapshot taken;
     // kept after going offline.

@@ -732,6 +732,17 @@ int norvalib_socket(norvalib_handle* handle)
     return handle ? handle->fd : -1;
 }
 
+uint16_t norvalib_data_port(norvalib_handle* handle)
+{
+    if (!handle)
+        return 0;
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    if (getsockname(handle->fd, reinterpret_cast<sockaddr*>(&local), &size) != 0)
+        return 0;
+    return ntohs(local.sin_port);
+}
+
 uint64_t norvalib_datagram_count(norvalib_handle* handle)
 {
     return handle ? handle->datagrams : 0;

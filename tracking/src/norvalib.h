@@ -32,6 +32,9 @@ int norvalib_parseerror(norvalib_handle* handle);
 // The data socket, for callers that wait for readability themselves (an event
 // loop); -1 without a handle.
 int norvalib_socket(norvalib_handle* handle);
+// The UDP port the data socket is bound to: the one the system chose when
+// the handle was opened with port 0; 0 without a handle.
+uint16_t norvalib_data_port(norvalib_handle* handle);
 // Datagrams read from the data socket since the handle was opened: every one,
 // also those dropped for a newer one and those that could not be decoded.
 uint64_t norvalib_datagram_count(norvalib_handle* handle);

@@ -297,8 +297,12 @@ void tst_hxNorva::failedFirstPollShowsMessageAndStaysOffline_data()
     QTest::addColumn<QByteArray>("firstDatagram");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("time-out") << QByteArray()
-                              << QStringLiteral("Timeout while waiting for udp data.\nGoing offline...");
+    // <port> stands for the data port the facade listened on.
+    QTest::newRow("time-out")
+        << QByteArray()
+        << QStringLiteral("Timeout while waiting for udp data.\nGoing offline...\n\nNothing arrived on UDP port <port>. "
+                          "Check that the tracking server runs and sends its data to this computer's address and "
+                          "port <port>, and that no firewall blocks UDP on that port.");
     QTest::newRow("datagram too long") << QByteArray(9999, 'x')
                                        << QStringLiteral("Error while sending / receiving udp data.\nGoing offline...");
     QTest::newRow("parse error") << QByteArray("fr 1\n6d 1 [7 1][1 2 3\n")
@@ -321,7 +325,7 @@ void tst_hxNorva::failedFirstPollShowsMessageAndStaysOffline()
     QVERIFY(catcher.wait(0, 3000));
     QCOMPARE(catcher.count(), 1);
     QCOMPARE(catcher.last().title, errorTitle);
-    QCOMPARE(catcher.last().text, message);
+    QCOMPARE(catcher.last().text, message.replace("<port>", QString::number(m_server->dataPort())));
     QCOMPARE(catcher.last().icon, QMessageBox::Information);
     QCOMPARE(catcher.last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(!catcher.last().hasParent);

@@ -167,6 +167,10 @@ private slots:
     void mirrorSurvivesARestart_data();
     void mirrorSurvivesARestart();
     void savedViewSurvivesARestart();
+    void demoDialogPlaceSurvivesARestart_data();
+    void demoDialogPlaceSurvivesARestart();
+    void storedDemoDialogPlaceIsUsedOnScreen_data();
+    void storedDemoDialogPlaceIsUsedOnScreen();
     void unusableSavedViewsAreLeftOut_data();
     void unusableSavedViewsAreLeftOut();
     void refusedFileIsKeptAside_data();
@@ -557,6 +561,89 @@ void clxPreferencesTest::savedViewSurvivesARestart()
     QDomDocument again;
     QVERIFY(closeAndRead(second.get(), &again));
     QCOMPARE(describe(again, "VIEW"), describe(saved, "VIEW"));
+}
+
+void clxPreferencesTest::demoDialogPlaceSurvivesARestart_data()
+{
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<bool>("openAtExit");
+    QTest::newRow("moved, then closed") << true << false;
+    QTest::newRow("moved, open at exit") << true << true;
+    QTest::newRow("never moved") << false << true;
+}
+
+// Where the user put the demo dialog is where it opens in the next run; a
+// dialog never moved keeps opening beside the view, as on a first run.
+void clxPreferencesTest::demoDialogPlaceSurvivesARestart()
+{
+    QFETCH(bool, moved);
+    QFETCH(bool, openAtExit);
+
+    std::unique_ptr<clxWindow> first = openWindow();
+    QWidget* dialog = child<QWidget>(first.get(), "demoDialog");
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const QPoint beside = dialog->pos();
+    const QPoint chosen(30, 40);
+    QVERIFY(beside != chosen);
+    if (moved)
+        dialog->move(chosen);
+    if (!openAtExit)
+        dialog->close();
+    QDomDocument saved;
+    QVERIFY(closeAndRead(first.get(), &saved));
+    first.reset();
+    QCOMPARE(saved.documentElement().firstChildElement("DEMO_DIALOG").isNull(), !moved);
+
+    std::unique_ptr<clxWindow> second = openWindow();
+    dialog = child<QWidget>(second.get(), "demoDialog");
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(dialog->pos(), moved ? chosen : beside);
+}
+
+void clxPreferencesTest::storedDemoDialogPlaceIsUsedOnScreen_data()
+{
+    QTest::addColumn<QByteArray>("element");
+    QTest::addColumn<QString>("opensAt");
+
+    QTest::newRow("on the screen") << QByteArray(R"(<DEMO_DIALOG X="100" Y="120"/>)") << "100, 120";
+    QTest::newRow("beyond the bottom right") << QByteArray(R"(<DEMO_DIALOG X="90000" Y="90000"/>)") << "bottom right";
+    QTest::newRow("above the top left") << QByteArray(R"(<DEMO_DIALOG X="-500" Y="-700"/>)") << "top left";
+    QTest::newRow("half a place") << QByteArray(R"(<DEMO_DIALOG X="100"/>)") << "beside the view";
+    QTest::newRow("no number") << QByteArray(R"(<DEMO_DIALOG X="left" Y="top"/>)") << "beside the view";
+}
+
+// A place from another screen, or edited by hand, still opens the whole
+// dialog on this screen; one that is no place opens it beside the view.
+void clxPreferencesTest::storedDemoDialogPlaceIsUsedOnScreen()
+{
+    QFETCH(QByteArray, element);
+    QFETCH(QString, opensAt);
+
+    std::unique_ptr<clxWindow> first = openWindow();
+    QWidget* dialog = child<QWidget>(first.get(), "demoDialog");
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const QPoint besideView = dialog->pos();
+    first.reset();
+
+    writeCurrent("<CHIROLUX>" + element + "</CHIROLUX>");
+    std::unique_ptr<clxWindow> window = openWindow();
+    dialog = child<QWidget>(window.get(), "demoDialog");
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect placed = dialog->frameGeometry();
+    QVERIFY(screen.contains(placed));
+    if (opensAt == "beside the view")
+        QCOMPARE(placed.topLeft(), besideView);
+    else if (opensAt == "bottom right")
+        QCOMPARE(placed.bottomRight(), screen.bottomRight());
+    else if (opensAt == "top left")
+        QCOMPARE(placed.topLeft(), screen.topLeft());
+    else
+        QCOMPARE(placed.topLeft(), QPoint(100, 120));
 }
 
 void clxPreferencesTest::unusableSavedViewsAreLeftOut_data()

@@ -13,6 +13,7 @@
 #include "hxNVTestServer.h"
 #include "hxNorva.h"
 #include "hxQuaternion.h"
+#include "hxRecording.h"
 #include "hxXYZWidget.h"
 #include "testHands.h"
 #include "testWindow.h"
@@ -26,8 +27,11 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -149,6 +153,11 @@ private slots:
     void demoKeysStartTheDemos();
     void losingTheConnectionStopsTheDemo();
     void keysAtTheViewReachTheWindow();
+    void escapeClosesWhatIsOpenBeforeTheDemo_data();
+    void escapeClosesWhatIsOpenBeforeTheDemo();
+    void demoDialogOpensBesideTheView_data();
+    void demoDialogOpensBesideTheView();
+    void emptyViewTellsHowToStart();
     void bundledImagesHaveTheirSizes_data();
     void bundledImagesHaveTheirSizes();
     void quitSignalEndsTheProgramOverAnyBox_data();
@@ -165,6 +174,7 @@ private:
     {
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
         QTest::keyClick(window.get(), key, modifiers);
     }
     clxGLCanvas* canvas() const { return child<clxGLCanvas>("canvas"); }
@@ -752,6 +762,145 @@ void clxWindowTest::losingTheConnectionStopsTheDemo()
     QCOMPARE(canvas()->getDemoID(), int(DEMO_NONE));
     QVERIFY(!dialog->isVisible());
     QVERIFY(!isEnabled("stopDemoAct"));
+}
+
+void clxWindowTest::escapeClosesWhatIsOpenBeforeTheDemo_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::newRow("full screen") << "full screen";
+    QTest::newRow("Demo menu") << "Demo menu";
+    QTest::newRow("demo dialog, active") << "demo dialog";
+    QTest::newRow("nothing") << "nothing";
+}
+
+// The first Esc closes what is open, and only that; the demo runs on until
+// Esc comes to the window with nothing else open.
+void clxWindowTest::escapeClosesWhatIsOpenBeforeTheDemo()
+{
+    QFETCH(QString, open);
+    QVERIFY(goOnline());
+    pressInWindow('2');
+    QCOMPARE(canvas()->getDemoID(), int(DEMO_VIRTUAL_OBJECT));
+    QWidget* dialog = child<QWidget>("demoDialog");
+
+    if (open == "full screen") {
+        child<QAction>("fullscreenAct")->trigger();
+        QVERIFY(window->isFullScreen());
+        pressInWindow(Qt::Key_Escape);
+        QVERIFY(!window->isFullScreen());
+        QVERIFY(child<QWidget>("sidePanel")->isVisible());
+    } else if (open == "Demo menu") {
+        QMenuBar* bar = window->menuBar();
+        QAction* demoMenu = nullptr;
+        for (QAction* entry : bar->actions()) {
+            if (entry->text() == "&Demo")
+                demoMenu = entry;
+        }
+        QVERIFY(demoMenu);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(demoMenu).center());
+        QTRY_VERIFY(demoMenu->menu()->isVisible());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!demoMenu->menu()->isVisible());
+    } else if (open == "demo dialog") {
+        // The window's own activation may still be under way.
+        dialog->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+    } else {
+        pressInWindow(Qt::Key_Escape);
+    }
+    const bool running = open != "nothing";
+    QCOMPARE(canvas()->getDemoID(), running ? int(DEMO_VIRTUAL_OBJECT) : int(DEMO_NONE));
+    QCOMPARE(isEnabled("stopDemoAct"), running);
+
+    pressInWindow(Qt::Key_Escape);
+    QCOMPARE(canvas()->getDemoID(), int(DEMO_NONE));
+    QVERIFY(!window->isFullScreen());
+}
+
+void clxWindowTest::demoDialogOpensBesideTheView_data()
+{
+    QTest::addColumn<bool>("fullScreen");
+    QTest::newRow("window") << false;
+    QTest::newRow("full screen") << true;
+}
+
+// The object of a demo stands in the middle of the view: the dialog opened
+// from the Demos button leaves the middle third of the view free, on the
+// screen. Moved by the user, it opens where it was left from then on.
+void clxWindowTest::demoDialogOpensBesideTheView()
+{
+    QFETCH(bool, fullScreen);
+    QVERIFY(goOnline());
+    clxGLCanvas* view = canvas();
+    if (fullScreen) {
+        // Without a window manager the window keeps its size: it is given
+        // the screen's as a window manager would.
+        child<QAction>("fullscreenAct")->trigger();
+        window->setGeometry(window->screen()->geometry());
+        QTRY_COMPARE(view->width(), window->screen()->size().width());
+    }
+    QWidget* dialog = child<QWidget>("demoDialog");
+    if (fullScreen)
+        dialog->show();
+    else
+        QTest::mouseClick(child<QPushButton>("demosButton"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+
+    const QRect shown(view->mapToGlobal(QPoint(0, 0)), view->size());
+    const QRect middle = shown.adjusted(shown.width() / 3, shown.height() / 3, -shown.width() / 3,
+                                        -shown.height() / 3);
+    const QRect placed = dialog->frameGeometry();
+    QVERIFY2(!placed.intersects(middle), qPrintable(QString("dialog at %1,%2 %3x%4")
+                                                       .arg(placed.x()).arg(placed.y())
+                                                       .arg(placed.width()).arg(placed.height())));
+    QVERIFY(window->screen()->availableGeometry().contains(placed));
+
+    const QPoint chosen(40, 50);
+    dialog->move(chosen);
+    QTRY_COMPARE(dialog->pos(), chosen);
+    dialog->close();
+    child<QAction>("fullscreenAct")->trigger();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(dialog->pos(), chosen);
+}
+
+// Offline, the empty view says how to get something into it; online, and
+// while a recording plays, the hands have it to themselves.
+void clxWindowTest::emptyViewTellsHowToStart()
+{
+    // The hint is the only grey drawn in a view without hands or axes.
+    const auto hintPixels = [this] {
+        const QImage picture = canvas()->grabFramebuffer();
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                count += qRed(pixel) > 100 && qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel);
+            }
+        }
+        return count;
+    };
+    QCOMPARE(canvas()->getHint(), QString("Go online with O, or open a recording with Ctrl+O"));
+    QVERIFY2(hintPixels() > 100, qPrintable(QString::number(hintPixels())));
+
+    QVERIFY(goOnline());
+    QVERIFY(canvas()->getHint().isEmpty());
+    QCOMPARE(hintPixels(), 0);
+    server->goOffline();
+    QVERIFY(hintPixels() > 100);
+
+    QString error;
+    QVector<hxRecordedDatagram> datagrams(1);
+    datagrams[0].data = hxNVTestServer::datagram(1, {});
+    QVERIFY2(server->norva()->startPlayback("one.rec", datagrams, &error), qPrintable(error));
+    QCOMPARE(hintPixels(), 0);
+    server->norva()->disconnect();
+    QVERIFY(hintPixels() > 100);
 }
 
 void clxWindowTest::bundledImagesHaveTheirSizes_data()

@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QUdpSocket>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -41,6 +43,7 @@ private slots:
 
     void startOptionsGoOnlineIntoTheDemo();
     void onlineAtStartWithoutServerTellsTheTimeout();
+    void portChosenBySystemShowsOnceOnline();
     void savedImageShowsTheHand();
     void savedImageIsNamedWithItsFullPath();
     void unwritableImageFileWarns();
@@ -130,9 +133,42 @@ void clxWindowOptionsTest::onlineAtStartWithoutServerTellsTheTimeout()
     options.apply(*window);
     QVERIFY(catcher.wait(0, 5000));
     QCOMPARE(catcher.last().title, QString("[Norvalib] Error"));
-    QCOMPARE(catcher.last().text, QString("Timeout while waiting for udp data.\nGoing offline..."));
+    // The box names the port and what to check, after the first sentence.
+    const QString port = QString::number(server->dataPort());
+    QCOMPARE(catcher.last().text,
+             QString("Timeout while waiting for udp data.\nGoing offline...\n\nNothing arrived on UDP port %1. "
+                     "Check that the tracking server runs and sends its data to this computer's address and port "
+                     "%1, and that no firewall blocks UDP on that port.")
+                 .arg(port));
     QVERIFY(!server->norva()->isConnected());
     QVERIFY(child<QAction>("goOnlineAct")->isEnabled());
+}
+
+// With --port 0 nobody knows the port before the system has chosen it: the
+// status bar tells it once data arrive there, until the program goes
+// offline.
+void clxWindowOptionsTest::portChosenBySystemShowsOnceOnline()
+{
+    hxNorva* norva = server->norva();
+    QSignalSpy connected(norva, &hxNorva::connected);
+    clxStartOptions options;
+    QCOMPARE(options.parse({"chirolux", "--port", "0", "--online"}), int(clxStartOptions::Run));
+    options.apply(*window);
+    QTRY_VERIFY(norva->getListeningPort() != 0);
+    const quint16 port = norva->getListeningPort();
+
+    QUdpSocket sender;
+    for (int attempt = 0; attempt < 50 && connected.isEmpty(); ++attempt) {
+        sender.writeDatagram(hxNVTestServer::datagram(0, {}), QHostAddress::LocalHost, port);
+        connected.wait(100);
+    }
+    QVERIFY(norva->isConnected());
+    QCOMPARE(norva->getListeningPort(), port);
+    QStatusBar* statusBar = window->statusBar();
+    QCOMPARE(statusBar->currentMessage(), QString("Listening on UDP port %1").arg(port));
+
+    server->goOffline();
+    QVERIFY(statusBar->currentMessage().isEmpty());
 }
 
 void clxWindowOptionsTest::savedImageShowsTheHand()
