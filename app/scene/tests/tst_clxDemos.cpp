@@ -144,6 +144,8 @@ private slots:
     void mirrorShowsTheReflectionInsideTheSquare_data();
     void mirrorShowsTheReflectionInsideTheSquare();
     void mirrorSeenFromBehindShowsItsBack();
+    void mirrorCutHandIsSolid_data();
+    void mirrorCutHandIsSolid();
 
 private:
     // Feeds one frame, keeps it, and runs one tick of the canvas.
@@ -761,6 +763,42 @@ void clxDemosTest::mirrorSeenFromBehindShowsItsBack()
         border += picture.pixelColor(x, 200) == QColor(255, 255, 255);
     QVERIFY(border >= 1);
     QCOMPARE(handPixels(picture, 0, picture.width()), 0);
+}
+
+// The mirror lies in the room's x-y plane, the hand's fingers run along x
+// at a height near it, so the plane cuts every phalanx along its length; the
+// eye looks straight down on the cut from 400 mm. Pixels at the axis of
+// finger 2 (room y = -34, screen row 241): its tip sphere, its middle and
+// its inner phalanx.
+void clxDemosTest::mirrorCutHandIsSolid_data()
+{
+    QTest::addColumn<double>("height");
+
+    QTest::newRow("cut along the fingers' axes") << 0.0;
+    QTest::newRow("cut above the axes") << 4.0;
+    QTest::newRow("cut below the axes") << -4.0;
+}
+
+void clxDemosTest::mirrorCutHandIsSolid()
+{
+    QFETCH(double, height);
+
+    canvas->setMirrorMatrix(pose(hxMatrix::getIdentityMatrix(), hxVector(1000.0, 0.0, 0.0)));
+    canvas->setViewCenter(0.0, 0.0, 0.0);
+    canvas->setViewPosition(0.0, 0.0, -400.0);
+    canvas->startDemo(DEMO_MIRROR);
+    hxNVTestServer::Hand hand = handAt(pose(hxMatrix::getIdentityMatrix(), hxVector(60.0, -40.0, height)));
+    for (int f = 0; f < 5; ++f)
+        hand.fingers[f].tipPosition = hxVector(85.0, 18.0 * f - 30.0, 0.0);
+    show({hand});
+
+    const QImage picture = canvas->grabFramebuffer();
+    for (const int x : {375, 336, 297}) {
+        const QRect cut(x - 2, 239, 5, 5);
+        QImage spot = picture.copy(cut);
+        QVERIFY2(handPixels(spot, 0, spot.width()) == spot.width() * spot.height(),
+                 qPrintable(QStringLiteral("at x %1: %2").arg(x).arg(picture.pixelColor(x, 241).name())));
+    }
 }
 
 QTEST_MAIN(clxDemosTest)
