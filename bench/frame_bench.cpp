@@ -5,7 +5,10 @@
 // - the full repaint, from asking the canvas to redraw until its frame is on
 //   the screen (paint, and whatever composition the toolkit does);
 // - the same scene replayed from one display list compiled once: the least
-//   the GL can do with this geometry.
+//   the GL can do with this geometry;
+// - paintGL of the mirror demo, with the mirror laid from the first hand as
+//   the user lays it (150 mm below the hand, the view turned onto it), and
+//   with the mirror moved up through that hand, cutting it.
 // It also counts the primitives a hand is drawn with in that view (GLU's
 // spheres and tubes are mostly quad strips: a quad is two triangles). Each
 // figure is the median of the frames, which a busy machine disturbs least.
@@ -171,6 +174,15 @@ int main(int argc, char** argv)
     const double shown = millisecondsPerFrame(frames, [canvas]() { return canvas->shownFrame(); });
     canvas->replay = true;
     const double replayed = millisecondsPerFrame(frames, [canvas]() { return canvas->paintedFrame(); });
+    canvas->replay = false;
+
+    canvas->startDemo(DEMO_MIRROR);
+    canvas->setDemo1MirrorPlane();
+    const double mirrorBelow = millisecondsPerFrame(frames, [canvas]() { return canvas->paintedFrame(); });
+    hxMatrix throughHand = canvas->getMirrorMatrix();
+    throughHand.setColumn(3, throughHand.getColumn(3) + hxVector(0.0, 0.0, 150.0), 1.0);
+    canvas->setMirrorMatrix(throughHand);
+    const double mirrorThrough = millisecondsPerFrame(frames, [canvas]() { return canvas->paintedFrame(); });
 
     std::printf("%d hands at the starting view, %d frames of %dx%d\n", hands, frames, canvas->width(),
                 canvas->height());
@@ -178,6 +190,8 @@ int main(int argc, char** argv)
     std::printf("  paintGL:                %8.3f ms/frame\n", painted);
     std::printf("  full repaint:           %8.3f ms/frame (%.2f x paintGL)\n", shown, shown / painted);
     std::printf("  one prebuilt list:      %8.3f ms/frame (paintGL %.2f x)\n", replayed, painted / replayed);
+    std::printf("  mirror below the hand:  %8.3f ms/frame (paintGL)\n", mirrorBelow);
+    std::printf("  mirror through the hand:%8.3f ms/frame (paintGL)\n", mirrorThrough);
     server.goOffline();
     return 0;
 }
