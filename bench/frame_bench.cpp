@@ -6,9 +6,8 @@
 //   the screen (paint, and whatever composition the toolkit does);
 // - the same scene replayed from one display list compiled once: the least
 //   the GL can do with this geometry;
-// - paintGL of the mirror demo, with the mirror laid from the first hand as
-//   the user lays it (150 mm below the hand, the view turned onto it), and
-//   with the mirror moved up through that hand, cutting it.
+// - paintGL of the mirror demo at the same view, with the mirror level below
+//   the hands, and level through their palms, cutting them.
 // It also counts the primitives a hand is drawn with in that view (GLU's
 // spheres and tubes are mostly quad strips: a quad is two triangles). Each
 // figure is the median of the frames, which a busy machine disturbs least.
@@ -120,6 +119,11 @@ private:
     int swaps = 0;
 };
 
+// Heights of the level mirror: the scenario's palms face the floor about
+// 70 mm above it.
+const double mirrorBelowHands = -100.0;
+const double mirrorThroughHands = 70.0;
+
 template <class Frame>
 double millisecondsPerFrame(int frames, Frame frame)
 {
@@ -158,11 +162,17 @@ int main(int argc, char** argv)
         return 1;
     }
     const simScenario scenario(simScenario::TwoHands);
-    if (!server.feed(scenario.datagram(1, 0.5))) {
-        std::fprintf(stderr, "the scenario's frame was not decoded\n");
+    const auto showScene = [&server, &scenario](quint32 frame) {
+        server.norva()->resumeUpdate();
+        if (!server.feed(scenario.datagram(frame, 0.5))) {
+            std::fprintf(stderr, "the scenario's frame was not decoded\n");
+            return false;
+        }
+        server.norva()->pauseUpdate();
+        return true;
+    };
+    if (!showScene(1))
         return 1;
-    }
-    server.norva()->pauseUpdate();
     canvas->setHandID(server.norva()->getHandIDByIndex(0));
     // Where the viewer's window puts the view.
     canvas->setViewPosition(0.0, 0.0, -400.0);
@@ -176,13 +186,24 @@ int main(int argc, char** argv)
     const double replayed = millisecondsPerFrame(frames, [canvas]() { return canvas->paintedFrame(); });
     canvas->replay = false;
 
+    // Starting a demo takes a frame of its own from the tracking loop, and
+    // the hands may leave the facade's records on the way: the scene is
+    // given again before each figure, which counts only if they stayed.
     canvas->startDemo(DEMO_MIRROR);
-    canvas->setDemo1MirrorPlane();
-    const double mirrorBelow = millisecondsPerFrame(frames, [canvas]() { return canvas->paintedFrame(); });
-    hxMatrix throughHand = canvas->getMirrorMatrix();
-    throughHand.setColumn(3, throughHand.getColumn(3) + hxVector(0.0, 0.0, 150.0), 1.0);
-    canvas->setMirrorMatrix(throughHand);
-    const double mirrorThrough = millisecondsPerFrame(frames, [canvas]() { return canvas->paintedFrame(); });
+    quint32 frame = 1;
+    bool handsStayed = true;
+    const auto mirrorAt = [&](double height) {
+        canvas->setMirrorMatrix(hxMatrix().translation(0.0, 0.0, height));
+        if (!showScene(++frame))
+            return 0.0;
+        const double milliseconds = millisecondsPerFrame(frames, [canvas]() { return canvas->paintedFrame(); });
+        handsStayed = handsStayed && server.norva()->getNbHand() == hands;
+        return milliseconds;
+    };
+    const double mirrorBelow = mirrorAt(mirrorBelowHands);
+    const double mirrorThrough = mirrorAt(mirrorThroughHands);
+    if (!handsStayed)
+        std::fprintf(stderr, "the hands left the facade's records during the mirror's frames\n");
 
     std::printf("%d hands at the starting view, %d frames of %dx%d\n", hands, frames, canvas->width(),
                 canvas->height());
@@ -190,8 +211,8 @@ int main(int argc, char** argv)
     std::printf("  paintGL:                %8.3f ms/frame\n", painted);
     std::printf("  full repaint:           %8.3f ms/frame (%.2f x paintGL)\n", shown, shown / painted);
     std::printf("  one prebuilt list:      %8.3f ms/frame (paintGL %.2f x)\n", replayed, painted / replayed);
-    std::printf("  mirror below the hand:  %8.3f ms/frame (paintGL)\n", mirrorBelow);
-    std::printf("  mirror through the hand:%8.3f ms/frame (paintGL)\n", mirrorThrough);
+    std::printf("  mirror below the hands: %8.3f ms/frame (paintGL)\n", mirrorBelow);
+    std::printf("  mirror through them:    %8.3f ms/frame (paintGL)\n", mirrorThrough);
     server.goOffline();
     return 0;
 }
