@@ -358,14 +358,14 @@ void clxGLCanvas::glDrawScene()
         break;
     case DEMO_VIRTUAL_OBJECT:
         drawDemo2();
-        drawHands(getProjection(), true);
+        drawHands(getProjection());
         break;
     case DEMO_REAL_OBJECT:
         drawDemo3();
-        drawHands(getProjection(), true);
+        drawHands(getProjection());
         break;
     default:
-        drawHands(getProjection(), true);
+        drawHands(getProjection());
         break;
     }
 }
@@ -400,7 +400,7 @@ void clxGLCanvas::drawDemo3()
     drawObject(demo3CS, demo3Box, demo3Sphere, demo3Shape);
 }
 
-void clxGLCanvas::drawHands(const hxProjection& view, bool withAxes)
+void clxGLCanvas::drawHands(const hxProjection& view)
 {
     std::map<unsigned long, clxHand*> drawn;
     const bool connected = norvaServer && norvaServer->isConnected();
@@ -418,7 +418,7 @@ void clxGLCanvas::drawHands(const hxProjection& view, bool withAxes)
             hand = new clxHand(this, norvaServer);
             hand->setID(id);
         }
-        hand->draw(withAxes && showHandCS, withAxes && showFingersCS, view);
+        hand->draw(showHandCS, showFingersCS, view);
     }
     // Hands that left the frame go, with their display lists, while this
     // canvas's context is current.

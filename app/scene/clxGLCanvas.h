@@ -107,12 +107,12 @@ protected:
     void glDrawScene() override;
 
 private:
-    // Every hand of the frame, with the axes the user chose or without any;
-    // the view is that of the frame the hands are drawn in (the world, or its
-    // reflection in the mirror).
-    void drawHands(const hxProjection& view, bool withAxes);
+    // Every hand of the frame; the view is that of the frame the hands are
+    // drawn in (the world, or its reflection in the mirror).
+    void drawHands(const hxProjection& view);
     void drawDemo1();
-    // The faces where the clip plane cut the hands just drawn with the view.
+    // The faces where the mirror cuts the hands just drawn, drawn with the
+    // view of their reflection.
     void drawHandCuts(const hxProjection& view);
     void drawMirror(bool visible);
     void drawDemo2();

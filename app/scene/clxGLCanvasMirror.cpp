@@ -7,7 +7,11 @@
 #include "clxGLCanvas.h"
 #include "clxHand.h"
 
+#include <QVector>
+
 #include <GL/gl.h>
+
+#include <limits>
 
 namespace {
 
@@ -21,6 +25,23 @@ void drawCorners(GLenum mode)
     for (const auto& corner : mirrorCorners)
         glVertex3dv(corner);
     glEnd();
+}
+
+// Whether the plane z = 0 of the frame whose inverse is given passes
+// through the hand: its parts lie within the thickest radius of the hull of
+// its outline.
+bool cutsHand(const hxMatrix& planeInverse, const clxHand& hand)
+{
+    QVector<hxVector> outline;
+    const double radius = hand.appendOutline(outline);
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    for (const hxVector& point : outline) {
+        const double height = (planeInverse * point).z;
+        lowest = qMin(lowest, height);
+        highest = qMax(highest, height);
+    }
+    return lowest - radius <= 0.0 && highest + radius >= 0.0;
 }
 
 } // namespace
@@ -85,13 +106,17 @@ void clxGLCanvas::drawHandCuts(const hxProjection& view)
     // drawn; flat, they look like the face of the cut rather than the inside
     // of a shell. The drawables switch lighting on as they draw, so the light
     // makes the flat colour: no lamp, and an ambient light of full strength
-    // that gives every face its own colour.
+    // that gives every face its own colour. A hand that lies on one side of
+    // the mirror has no cut and is not drawn again.
     glPushAttrib(GL_LIGHTING_BIT | GL_POLYGON_BIT);
     glCullFace(GL_FRONT);
     glDisable(GL_LIGHT0);
     const GLfloat fullAmbient[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, fullAmbient);
-    drawHands(view, false);
+    for (const auto& tracked : trackedHands) {
+        if (cutsHand(mirrorInverse, *tracked.second))
+            tracked.second->draw(false, false, view);
+    }
     glPopAttrib();
 }
 
@@ -118,7 +143,7 @@ void clxGLCanvas::drawDemo1()
     glFrontFace(GL_CW);
     const hxProjection reflected =
         getProjection().transformed(mirrorMatrix * hxMatrix().scaling(1.0, 1.0, -1.0) * mirrorInverse);
-    drawHands(reflected, true);
+    drawHands(reflected);
     drawHandCuts(reflected);
     glFrontFace(GL_CCW);
     glPopMatrix();
