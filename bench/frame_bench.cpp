@@ -7,7 +7,8 @@
 // - the same scene replayed from one display list compiled once: the least
 //   the GL can do with this geometry;
 // - paintGL of the mirror demo at the same view, with the mirror level below
-//   the hands, and level through their palms, cutting them.
+//   the hands, and level through their palms, cutting them; with the
+//   primitives such a frame gives the GL.
 // It also counts the primitives a hand is drawn with in that view (GLU's
 // spheres and tubes are mostly quad strips: a quad is two triangles). Each
 // figure is the median of the frames, which a busy machine disturbs least.
@@ -119,10 +120,10 @@ private:
     int swaps = 0;
 };
 
-// Heights of the level mirror: the scenario's palms face the floor about
-// 70 mm above it.
+// Heights of the level mirror: the joints of the scenario's hands, palms to
+// the floor, lie between heights of about -20 and 45 mm.
 const double mirrorBelowHands = -100.0;
-const double mirrorThroughHands = 70.0;
+const double mirrorThroughHands = 20.0;
 
 template <class Frame>
 double millisecondsPerFrame(int frames, Frame frame)
@@ -192,16 +193,23 @@ int main(int argc, char** argv)
     canvas->startDemo(DEMO_MIRROR);
     quint32 frame = 1;
     bool handsStayed = true;
+    struct MirrorFigures
+    {
+        double milliseconds = 0.0;
+        long primitives = 0;
+    };
     const auto mirrorAt = [&](double height) {
+        MirrorFigures figures;
         canvas->setMirrorMatrix(hxMatrix().translation(0.0, 0.0, height));
         if (!showScene(++frame))
-            return 0.0;
-        const double milliseconds = millisecondsPerFrame(frames, [canvas]() { return canvas->paintedFrame(); });
+            return figures;
+        figures.milliseconds = millisecondsPerFrame(frames, [canvas]() { return canvas->paintedFrame(); });
+        figures.primitives = canvas->primitivesDrawn();
         handsStayed = handsStayed && server.norva()->getNbHand() == hands;
-        return milliseconds;
+        return figures;
     };
-    const double mirrorBelow = mirrorAt(mirrorBelowHands);
-    const double mirrorThrough = mirrorAt(mirrorThroughHands);
+    const MirrorFigures mirrorBelow = mirrorAt(mirrorBelowHands);
+    const MirrorFigures mirrorThrough = mirrorAt(mirrorThroughHands);
     if (!handsStayed)
         std::fprintf(stderr, "the hands left the facade's records during the mirror's frames\n");
 
@@ -211,8 +219,10 @@ int main(int argc, char** argv)
     std::printf("  paintGL:                %8.3f ms/frame\n", painted);
     std::printf("  full repaint:           %8.3f ms/frame (%.2f x paintGL)\n", shown, shown / painted);
     std::printf("  one prebuilt list:      %8.3f ms/frame (paintGL %.2f x)\n", replayed, painted / replayed);
-    std::printf("  mirror below the hands: %8.3f ms/frame (paintGL)\n", mirrorBelow);
-    std::printf("  mirror through them:    %8.3f ms/frame (paintGL)\n", mirrorThrough);
+    std::printf("  mirror below the hands: %8.3f ms/frame (paintGL), %ld primitives\n", mirrorBelow.milliseconds,
+                mirrorBelow.primitives);
+    std::printf("  mirror through them:    %8.3f ms/frame (paintGL), %ld primitives\n", mirrorThrough.milliseconds,
+                mirrorThrough.primitives);
     server.goOffline();
     return 0;
 }
