@@ -5,7 +5,10 @@
 // - the full repaint, from asking the canvas to redraw until its frame is on
 //   the screen (paint, and whatever composition the toolkit does);
 // - the same scene replayed from one display list compiled once: the least
-//   the GL can do with this geometry.
+//   the GL can do with this geometry;
+// - paintGL of the mirror demo at the same view, with the mirror level below
+//   the hands, and level through their palms, cutting them; with the
+//   primitives such a frame gives the GL.
 // It also counts the primitives a hand is drawn with in that view (GLU's
 // spheres and tubes are mostly quad strips: a quad is two triangles). Each
 // figure is the median of the frames, which a busy machine disturbs least.
@@ -117,6 +120,11 @@ private:
     int swaps = 0;
 };
 
+// Heights of the level mirror: the joints of the scenario's hands, palms to
+// the floor, lie between heights of about -20 and 45 mm.
+const double mirrorBelowHands = -100.0;
+const double mirrorThroughHands = 20.0;
+
 template <class Frame>
 double millisecondsPerFrame(int frames, Frame frame)
 {
@@ -155,11 +163,17 @@ int main(int argc, char** argv)
         return 1;
     }
     const simScenario scenario(simScenario::TwoHands);
-    if (!server.feed(scenario.datagram(1, 0.5))) {
-        std::fprintf(stderr, "the scenario's frame was not decoded\n");
+    const auto showScene = [&server, &scenario](quint32 frame) {
+        server.norva()->resumeUpdate();
+        if (!server.feed(scenario.datagram(frame, 0.5))) {
+            std::fprintf(stderr, "the scenario's frame was not decoded\n");
+            return false;
+        }
+        server.norva()->pauseUpdate();
+        return true;
+    };
+    if (!showScene(1))
         return 1;
-    }
-    server.norva()->pauseUpdate();
     canvas->setHandID(server.norva()->getHandIDByIndex(0));
     // Where the viewer's window puts the view.
     canvas->setViewPosition(0.0, 0.0, -400.0);
@@ -171,6 +185,33 @@ int main(int argc, char** argv)
     const double shown = millisecondsPerFrame(frames, [canvas]() { return canvas->shownFrame(); });
     canvas->replay = true;
     const double replayed = millisecondsPerFrame(frames, [canvas]() { return canvas->paintedFrame(); });
+    canvas->replay = false;
+
+    // Starting a demo takes a frame of its own from the tracking loop, and
+    // the hands may leave the facade's records on the way: the scene is
+    // given again before each figure, which counts only if they stayed.
+    canvas->startDemo(DEMO_MIRROR);
+    quint32 frame = 1;
+    bool handsStayed = true;
+    struct MirrorFigures
+    {
+        double milliseconds = 0.0;
+        long primitives = 0;
+    };
+    const auto mirrorAt = [&](double height) {
+        MirrorFigures figures;
+        canvas->setMirrorMatrix(hxMatrix().translation(0.0, 0.0, height));
+        if (!showScene(++frame))
+            return figures;
+        figures.milliseconds = millisecondsPerFrame(frames, [canvas]() { return canvas->paintedFrame(); });
+        figures.primitives = canvas->primitivesDrawn();
+        handsStayed = handsStayed && server.norva()->getNbHand() == hands;
+        return figures;
+    };
+    const MirrorFigures mirrorBelow = mirrorAt(mirrorBelowHands);
+    const MirrorFigures mirrorThrough = mirrorAt(mirrorThroughHands);
+    if (!handsStayed)
+        std::fprintf(stderr, "the hands left the facade's records during the mirror's frames\n");
 
     std::printf("%d hands at the starting view, %d frames of %dx%d\n", hands, frames, canvas->width(),
                 canvas->height());
@@ -178,6 +219,10 @@ int main(int argc, char** argv)
     std::printf("  paintGL:                %8.3f ms/frame\n", painted);
     std::printf("  full repaint:           %8.3f ms/frame (%.2f x paintGL)\n", shown, shown / painted);
     std::printf("  one prebuilt list:      %8.3f ms/frame (paintGL %.2f x)\n", replayed, painted / replayed);
+    std::printf("  mirror below the hands: %8.3f ms/frame (paintGL), %ld primitives\n", mirrorBelow.milliseconds,
+                mirrorBelow.primitives);
+    std::printf("  mirror through them:    %8.3f ms/frame (paintGL), %ld primitives\n", mirrorThrough.milliseconds,
+                mirrorThrough.primitives);
     server.goOffline();
     return 0;
 }

@@ -111,6 +111,9 @@ private:
     // drawn in (the world, or its reflection in the mirror).
     void drawHands(const hxProjection& view);
     void drawDemo1();
+    // The faces where the mirror cuts the hands just drawn, drawn with the
+    // view of their reflection.
+    void drawHandCuts(const hxProjection& view);
     void drawMirror(bool visible);
     void drawDemo2();
     void drawDemo3();

@@ -1,12 +1,17 @@
 // The scene canvas's mirror demo: a square mirror of 2 m that the user lays
 // parallel to the palm of the selected hand. The hands are drawn only as their
 // reflection, masked by the stencil to the mirror's front and clipped to the
-// space behind it.
+// space behind it. Where the mirror cuts a hand, the cut shows as a flat face
+// in the part's colour.
 
 #include "clxGLCanvas.h"
 #include "clxHand.h"
 
+#include <QVector>
+
 #include <GL/gl.h>
+
+#include <limits>
 
 namespace {
 
@@ -20,6 +25,23 @@ void drawCorners(GLenum mode)
     for (const auto& corner : mirrorCorners)
         glVertex3dv(corner);
     glEnd();
+}
+
+// Whether the plane z = 0 of the frame whose inverse is given passes
+// through the hand: its parts lie within the thickest radius of the hull of
+// its outline.
+bool cutsHand(const hxMatrix& planeInverse, const clxHand& hand)
+{
+    QVector<hxVector> outline;
+    const double radius = hand.appendOutline(outline);
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    for (const hxVector& point : outline) {
+        const double height = (planeInverse * point).z;
+        lowest = qMin(lowest, height);
+        highest = qMax(highest, height);
+    }
+    return lowest - radius <= 0.0 && highest + radius >= 0.0;
 }
 
 } // namespace
@@ -76,6 +98,28 @@ void clxGLCanvas::drawMirror(bool visible)
     glPopMatrix();
 }
 
+void clxGLCanvas::drawHandCuts(const hxProjection& view)
+{
+    // The hand's solids are closed: a face turned away from the eye shows
+    // only where the clip plane has opened the solid in front of it. Such
+    // faces, and nothing else, pass the depth test after the hands are
+    // drawn; flat, they look like the face of the cut rather than the inside
+    // of a shell. The drawables switch lighting on as they draw, so the light
+    // makes the flat colour: no lamp, and an ambient light of full strength
+    // that gives every face its own colour. A hand that lies on one side of
+    // the mirror has no cut and is not drawn again.
+    glPushAttrib(GL_LIGHTING_BIT | GL_POLYGON_BIT);
+    glCullFace(GL_FRONT);
+    glDisable(GL_LIGHT0);
+    const GLfloat fullAmbient[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, fullAmbient);
+    for (const auto& tracked : trackedHands) {
+        if (cutsHand(mirrorInverse, *tracked.second))
+            tracked.second->draw(false, false, view);
+    }
+    glPopAttrib();
+}
+
 void clxGLCanvas::drawDemo1()
 {
     glEnable(GL_STENCIL_TEST);
@@ -97,7 +141,10 @@ void clxGLCanvas::drawDemo1()
     // The reflection turns every face over: what faces the eye in the
     // mirror is clockwise on the screen.
     glFrontFace(GL_CW);
-    drawHands(getProjection().transformed(mirrorMatrix * hxMatrix().scaling(1.0, 1.0, -1.0) * mirrorInverse));
+    const hxProjection reflected =
+        getProjection().transformed(mirrorMatrix * hxMatrix().scaling(1.0, 1.0, -1.0) * mirrorInverse);
+    drawHands(reflected);
+    drawHandCuts(reflected);
     glFrontFace(GL_CCW);
     glPopMatrix();
     glDisable(GL_CLIP_PLANE0);

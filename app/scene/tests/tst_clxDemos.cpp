@@ -107,6 +107,15 @@ int handPixels(const QImage& picture, int left, int right, int brightness = 0)
     return count;
 }
 
+// Where a point of the room's x-y plane lands in the 400 x 400 picture of
+// the view straight down on it from 400 mm, centred on the origin, with the
+// canvas's field of view of 45 degrees.
+QPoint onScreen(double x, double y)
+{
+    const double pixelsPerMillimetre = 200.0 / (400.0 * std::tan(22.5 * M_PI / 180.0));
+    return QPoint(qRound(200.0 + x * pixelsPerMillimetre), qRound(200.0 - y * pixelsPerMillimetre));
+}
+
 } // namespace
 
 class clxDemosTest : public QObject
@@ -144,6 +153,8 @@ private slots:
     void mirrorShowsTheReflectionInsideTheSquare_data();
     void mirrorShowsTheReflectionInsideTheSquare();
     void mirrorSeenFromBehindShowsItsBack();
+    void mirrorCutHandIsSolid_data();
+    void mirrorCutHandIsSolid();
 
 private:
     // Feeds one frame, keeps it, and runs one tick of the canvas.
@@ -158,6 +169,12 @@ private:
     // Ends the virtual object's feedback: "stop" the demo, switch to the
     // "mirror" or the "real" object, "restart" it, "pause" or "stopFeedback".
     void stop(const QString& how);
+    // Mirror demo with the mirror in the room's x-y plane, covering the right
+    // half of the view (x from 0 to 2000 mm) that looks straight down on it
+    // from 400 mm; the hand at the position has its fingers straight along
+    // the room's x axis in its palm plane, from x + 0 to x + 85 mm, finger f
+    // at y + 18 f - 30.
+    void showFlatHandInMirror(const hxVector& position);
 
     std::unique_ptr<hxNVTestServer> server;
     std::unique_ptr<clxGLCanvas> canvas;
@@ -216,6 +233,18 @@ void clxDemosTest::stop(const QString& how)
         canvas->pauseFeedback();
     else
         canvas->stopFeedback();
+}
+
+void clxDemosTest::showFlatHandInMirror(const hxVector& position)
+{
+    canvas->setMirrorMatrix(pose(hxMatrix::getIdentityMatrix(), hxVector(1000.0, 0.0, 0.0)));
+    canvas->setViewCenter(0.0, 0.0, 0.0);
+    canvas->setViewPosition(0.0, 0.0, -400.0);
+    canvas->startDemo(DEMO_MIRROR);
+    hxNVTestServer::Hand hand = handAt(pose(hxMatrix::getIdentityMatrix(), position));
+    for (int f = 0; f < 5; ++f)
+        hand.fingers[f].tipPosition = hxVector(85.0, 18.0 * f - 30.0, 0.0);
+    show({hand});
 }
 
 hxNVTestServer::Hand clxDemosTest::placeInOpenHand(const hxMatrix& handPose)
@@ -708,8 +737,8 @@ void clxDemosTest::mirrorPlaneNeedsTheHand()
     QCOMPARE(canvas->getViewPosition(), hxVector(10.0, 20.0, 30.0));
 }
 
-// The mirror covers the right half of the view (x from 0 to 2000 mm); the
-// hand spans both halves, 60 mm in front of the mirror or behind it.
+// The hand spans both halves of the view, 60 mm in front of the mirror or
+// behind it.
 void clxDemosTest::mirrorShowsTheReflectionInsideTheSquare_data()
 {
     QTest::addColumn<double>("height");
@@ -724,14 +753,7 @@ void clxDemosTest::mirrorShowsTheReflectionInsideTheSquare()
     QFETCH(double, height);
     QFETCH(bool, reflected);
 
-    canvas->setMirrorMatrix(pose(hxMatrix::getIdentityMatrix(), hxVector(1000.0, 0.0, 0.0)));
-    canvas->setViewCenter(0.0, 0.0, 0.0);
-    canvas->setViewPosition(0.0, 0.0, -400.0);
-    canvas->startDemo(DEMO_MIRROR);
-    hxNVTestServer::Hand hand = handAt(pose(hxMatrix::getIdentityMatrix(), hxVector(-20.0, -40.0, height)));
-    for (int f = 0; f < 5; ++f)
-        hand.fingers[f].tipPosition = hxVector(85.0, 18.0 * f - 30.0, 0.0);
-    show({hand});
+    showFlatHandInMirror(hxVector(-20.0, -40.0, height));
 
     const QImage picture = canvas->grabFramebuffer();
     const int middle = picture.width() / 2;
@@ -761,6 +783,33 @@ void clxDemosTest::mirrorSeenFromBehindShowsItsBack()
         border += picture.pixelColor(x, 200) == QColor(255, 255, 255);
     QVERIFY(border >= 1);
     QCOMPARE(handPixels(picture, 0, picture.width()), 0);
+}
+
+// The hand's fingers lie at a height near the mirror, which cuts every
+// phalanx along its length. Spots on the axis of finger 2 (room y = -34):
+// its tip sphere, its middle and its inner phalanx.
+void clxDemosTest::mirrorCutHandIsSolid_data()
+{
+    QTest::addColumn<double>("height");
+
+    QTest::newRow("cut along the fingers' axes") << 0.0;
+    QTest::newRow("cut above the axes") << 4.0;
+    QTest::newRow("cut below the axes") << -4.0;
+}
+
+void clxDemosTest::mirrorCutHandIsSolid()
+{
+    QFETCH(double, height);
+
+    showFlatHandInMirror(hxVector(60.0, -40.0, height));
+
+    const QImage picture = canvas->grabFramebuffer();
+    for (const double x : {145.0, 112.5, 80.0}) {
+        const QPoint centre = onScreen(x, -34.0);
+        const QImage spot = picture.copy(QRect(centre - QPoint(2, 2), QSize(5, 5)));
+        QVERIFY2(handPixels(spot, 0, spot.width()) == spot.width() * spot.height(),
+                 qPrintable(QStringLiteral("at x %1: %2").arg(x).arg(picture.pixelColor(centre).name())));
+    }
 }
 
 QTEST_MAIN(clxDemosTest)
