@@ -41,6 +41,7 @@ clxGLCanvas::clxGLCanvas(QWidget* parent)
     , showDemoCS(false)
     , showHandCS(false)
     , showFingersCS(false)
+    , targets()
     , sceneChanged(false)
 {
     repaintTimer->setSingleShot(true);
@@ -182,6 +183,7 @@ bool clxGLCanvas::fitViewToHands()
         hand.setID(norvaServer->getHandIDByIndex(i));
         thickest = qMax(thickest, hand.appendOutline(points));
     }
+    thickest = qMax(thickest, targets.appendOutline(norvaServer->getFrame(), points));
     return fitViewToPoints(points, thickest);
 }
 
@@ -348,6 +350,12 @@ void clxGLCanvas::setShowFingersCSFlag(bool flag)
     updateGL();
 }
 
+void clxGLCanvas::setShowTargetsFlag(clxTargetKind kind, bool flag)
+{
+    targets.setShown(kind, flag);
+    updateGL();
+}
+
 void clxGLCanvas::glDrawScene()
 {
     sceneChanged = false;
@@ -359,15 +367,25 @@ void clxGLCanvas::glDrawScene()
     case DEMO_VIRTUAL_OBJECT:
         drawDemo2();
         drawHands(getProjection());
+        drawTargets();
         break;
     case DEMO_REAL_OBJECT:
         drawDemo3();
         drawHands(getProjection());
+        drawTargets();
         break;
     default:
         drawHands(getProjection());
+        drawTargets();
         break;
     }
+}
+
+// Like the hands, the targets are of the frame taken while connected.
+void clxGLCanvas::drawTargets()
+{
+    if (norvaServer && norvaServer->isConnected())
+        targets.draw(norvaServer->getFrame(), font(), devicePixelRatioF());
 }
 
 void clxGLCanvas::drawObject(hxCoordinateSystem& cs, hxBox* box, hxSphere* sphere, int shape)
