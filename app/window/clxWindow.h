@@ -27,6 +27,8 @@ class clxPlaybackBar;
 class clxRecordingStatus;
 class clxStatusDiagnostics;
 class clxTactileMonitor;
+class clxTargetMenu;
+class clxTrackingTable;
 class hxNorva;
 class hxXYZWidget;
 class tactileFeedback;
@@ -87,7 +89,8 @@ private slots:
     void setResume();
     void setViewTop();
     void setViewThumb();
-    // Home and Shift+Home: the hands fitted into the view, the starting view.
+    // Home and Shift+Home: the hands and the targets shown fitted into the
+    // view, the starting view.
     void fitViewToHands();
     void recallHomeView();
     // The recall entries of the saved views are enabled for the views kept.
@@ -117,6 +120,9 @@ private:
     void createDiagnostics();
     // The feedback history in a dock of its own, shown from the View menu.
     void createFeedbackDock();
+    // Every target seen since going online, in a dock shown from the View
+    // menu.
+    void createTrackingTableDock();
     // The playback bar under the 3D view, shown while a recording plays.
     void createPlaybackBar();
     bool startRecording(const QString& fileName);
@@ -136,6 +142,7 @@ private:
     void readShowCS(const QDomElement& element);
     void readGlove(const QDomElement& element);
     void readMirror(const QDomElement& element);
+    void readTrackingTable(const QDomElement& element);
     void showHandVisible(bool visible);
     // The side panel's entry i stands for hand ID i.
     unsigned long selectedHandID() const;
@@ -189,6 +196,9 @@ private:
     clxTactileMonitor* tactileMonitor;
     QDockWidget* feedbackDock;
     clxFeedbackPlot* feedbackPlot;
+    QDockWidget* trackingTableDock;
+    clxTrackingTable* trackingTable;
+    clxTargetMenu* targetMenu;
     QToolBar* playbackToolBar;
     clxPlaybackBar* playbackBar;
     clxRecordingStatus* recordingStatus;
