@@ -38,6 +38,8 @@ clxGLCanvas::clxGLCanvas(QWidget* parent)
     , demo3Box(new hxBox(50.0, 50.0, 50.0))
     , demo3Sphere(new hxSphere(25.0, 32, 32))
     , demo3Shape(0)
+    , demo3BoxID(0)
+    , demo3SphereID(0)
     , showDemoCS(false)
     , showHandCS(false)
     , showFingersCS(false)
@@ -308,6 +310,7 @@ void clxGLCanvas::setDemo3ObjectShape(int shape)
 
 void clxGLCanvas::setDemo3BoxID(int bodyID)
 {
+    demo3BoxID = bodyID;
     inEngine([this, bodyID] { engine->setDemo3BoxID(bodyID); });
     setSceneChanged();
 }
@@ -321,6 +324,7 @@ void clxGLCanvas::setDemo3BoxSize(double width, double height, double length)
 
 void clxGLCanvas::setDemo3SphereID(int bodyID)
 {
+    demo3SphereID = bodyID;
     inEngine([this, bodyID] { engine->setDemo3SphereID(bodyID); });
     setSceneChanged();
 }
@@ -372,7 +376,8 @@ void clxGLCanvas::glDrawScene()
     case DEMO_REAL_OBJECT:
         drawDemo3();
         drawHands(getProjection());
-        drawTargets();
+        // The object stands for the body that carries it.
+        drawTargets(demo3Shape == 0 ? demo3BoxID : demo3Shape == 1 ? demo3SphereID : -1);
         break;
     default:
         drawHands(getProjection());
@@ -382,10 +387,10 @@ void clxGLCanvas::glDrawScene()
 }
 
 // Like the hands, the targets are of the frame taken while connected.
-void clxGLCanvas::drawTargets()
+void clxGLCanvas::drawTargets(long carrier)
 {
     if (norvaServer && norvaServer->isConnected())
-        targets.draw(norvaServer->getFrame(), font(), devicePixelRatioF());
+        targets.draw(norvaServer->getFrame(), font(), devicePixelRatioF(), carrier);
 }
 
 void clxGLCanvas::drawObject(hxCoordinateSystem& cs, hxBox* box, hxSphere* sphere, int shape)

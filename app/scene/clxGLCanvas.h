@@ -118,7 +118,8 @@ private:
     // Every hand of the frame; the view is that of the frame the hands are
     // drawn in (the world, or its reflection in the mirror).
     void drawHands(const hxProjection& view);
-    void drawTargets();
+    // `carrier` is the ID of a body drawn as a demo's object, -1 for none.
+    void drawTargets(long carrier = -1);
     void drawDemo1();
     void drawMirror(bool visible);
     void drawDemo2();
@@ -158,6 +159,8 @@ private:
     hxBox* demo3Box;
     hxSphere* demo3Sphere;
     int demo3Shape;
+    int demo3BoxID;
+    int demo3SphereID;
     bool showDemoCS;
     bool showHandCS;
     bool showFingersCS;

@@ -91,12 +91,12 @@ bool clxTargetDrawing::isShown(clxTargetKind kind) const
     return kindIndex(kind) < clxDrawnTargetKinds && shown[kindIndex(kind)];
 }
 
-void clxTargetDrawing::draw(const hxNVFrame& frame, const QFont& font, double pixelRatio)
+void clxTargetDrawing::draw(const hxNVFrame& frame, const QFont& font, double pixelRatio, long carrier)
 {
     glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT);
     glEnable(GL_LIGHTING);
     if (isShown(clxTargetKind::Body))
-        drawBodies(frame);
+        drawBodies(frame, carrier);
     if (isShown(clxTargetKind::Skyrod))
         drawSkyrods(frame);
     if (isShown(clxTargetKind::MeasurementTool))
@@ -149,10 +149,12 @@ double clxTargetDrawing::appendOutline(const hxNVFrame& frame, QVector<hxVector>
     return thickest;
 }
 
-void clxTargetDrawing::drawBodies(const hxNVFrame& frame)
+void clxTargetDrawing::drawBodies(const hxNVFrame& frame, long carrier)
 {
     for (int i = 0; i < frame.getNbBody(); ++i) {
         const norvalib_body& body = frame.getBodyByIndex(i);
+        if (long(body.id) == carrier)
+            continue;
         glPushMatrix();
         multiplyPose(body.pos, body.rot);
         bodyAxes.draw();

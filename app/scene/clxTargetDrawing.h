@@ -50,8 +50,10 @@ public:
     bool isShown(clxTargetKind kind) const;
 
     // Draws the shown targets of the frame in world coordinates, their IDs
-    // in the font given, at the screen's pixel ratio.
-    void draw(const hxNVFrame& frame, const QFont& font, double pixelRatio);
+    // in the font given, at the screen's pixel ratio. The body with the ID
+    // `carrier`, when there is one, is already drawn as the object it carries:
+    // only its ID is written.
+    void draw(const hxNVFrame& frame, const QFont& font, double pixelRatio, long carrier = -1);
 
     // The points a view must see to show every shown target of the frame;
     // returns the radius of the thickest part drawn about them, 0 when there
@@ -59,7 +61,7 @@ public:
     double appendOutline(const hxNVFrame& frame, QVector<hxVector>& points) const;
 
 private:
-    void drawBodies(const hxNVFrame& frame);
+    void drawBodies(const hxNVFrame& frame, long carrier);
     void drawSkyrods(const hxNVFrame& frame);
     void drawTools(const hxNVFrame& frame);
     void drawMarkers(const hxNVFrame& frame);

@@ -173,6 +173,7 @@ private slots:
     void targetsAreDrawnWhereTheirRecordsPutThem();
     void targetThatLeavesTheFrameIsNoLongerDrawn();
     void bodyIdIsWrittenBesideIt();
+    void bodyCarryingTheRealObjectIsDrawnAsTheObject();
     void homeFitsTheShownTargets();
 
 private:
@@ -324,6 +325,22 @@ void clxTargetDrawingTest::bodyIdIsWrittenBesideIt()
 
     canvas->setShowTargetsFlag(clxTargetKind::Body, false);
     QCOMPARE(labelPixels(canvas->grabFramebuffer(), origin), 0);
+}
+
+// In the real object demo the box stands for its body: the body's frame
+// would only stick out of it. Another body keeps its frame.
+void clxTargetDrawingTest::bodyCarryingTheRealObjectIsDrawnAsTheObject()
+{
+    const hxVector carrierAt(-60.0, 0.0, 0.0);
+    const hxVector otherAt(60.0, 0.0, 0.0);
+    canvas->setDemo3BoxID(5);
+    canvas->startDemo(DEMO_REAL_OBJECT);
+    show({target(clxTargetKind::Body, 5, carrierAt, bodyRotation), target(clxTargetKind::Body, 6, otherAt, bodyRotation)});
+    const QImage picture = canvas->grabFramebuffer();
+    // The box is 50 mm wide: the arrows would reach beyond it.
+    verifyProbes(picture, nothingAt(arrowsOf(carrierAt, bodyRotation)) + arrowsOf(otherAt, bodyRotation));
+    QVERIFY(hueOf(picture.pixel(canvas->pixelOf(carrierAt))) != Hue::Background);
+    QVERIFY(labelPixels(picture, canvas->pixelOf(carrierAt)) > 20);
 }
 
 // Far out of the view, a body comes into it when the view is fitted; once
