@@ -1,9 +1,9 @@
 // The tracked devices that a scene may show beside its hands, so that a
-// viewer has one of each kind to draw: a Skyrod (ID 0) waving slowly to the
-// left of the hands whose first button is held for one second in every
-// three, a measurement tool (ID 0) upright to their right, its tip drawing a
-// small circle, and two more markers (IDs 4 and 5) on the floor in front of
-// and behind them. Like a scenario, a pure function of time; everything
+// viewer has one of each kind to draw: a Skyrod (ID 0) swinging slowly to
+// the right of the hands whose first button is held for one second in every
+// three, a measurement tool (ID 0) leaning in on their left, its tip drawing
+// a small circle, and two more markers (IDs 4 and 5) on the floor beside
+// them. Like a scenario, a pure function of time; everything
 // stays within the view the viewer starts with.
 #ifndef SIMTARGETS_H
 #define SIMTARGETS_H
