@@ -38,9 +38,12 @@ clxGLCanvas::clxGLCanvas(QWidget* parent)
     , demo3Box(new hxBox(50.0, 50.0, 50.0))
     , demo3Sphere(new hxSphere(25.0, 32, 32))
     , demo3Shape(0)
+    , demo3BoxID(0)
+    , demo3SphereID(0)
     , showDemoCS(false)
     , showHandCS(false)
     , showFingersCS(false)
+    , targets()
     , sceneChanged(false)
 {
     repaintTimer->setSingleShot(true);
@@ -182,6 +185,7 @@ bool clxGLCanvas::fitViewToHands()
         hand.setID(norvaServer->getHandIDByIndex(i));
         thickest = qMax(thickest, hand.appendOutline(points));
     }
+    thickest = qMax(thickest, targets.appendOutline(norvaServer->getFrame(), points));
     return fitViewToPoints(points, thickest);
 }
 
@@ -306,6 +310,7 @@ void clxGLCanvas::setDemo3ObjectShape(int shape)
 
 void clxGLCanvas::setDemo3BoxID(int bodyID)
 {
+    demo3BoxID = bodyID;
     inEngine([this, bodyID] { engine->setDemo3BoxID(bodyID); });
     setSceneChanged();
 }
@@ -319,6 +324,7 @@ void clxGLCanvas::setDemo3BoxSize(double width, double height, double length)
 
 void clxGLCanvas::setDemo3SphereID(int bodyID)
 {
+    demo3SphereID = bodyID;
     inEngine([this, bodyID] { engine->setDemo3SphereID(bodyID); });
     setSceneChanged();
 }
@@ -348,6 +354,12 @@ void clxGLCanvas::setShowFingersCSFlag(bool flag)
     updateGL();
 }
 
+void clxGLCanvas::setShowTargetsFlag(clxTargetKind kind, bool flag)
+{
+    targets.setShown(kind, flag);
+    updateGL();
+}
+
 void clxGLCanvas::glDrawScene()
 {
     sceneChanged = false;
@@ -359,15 +371,26 @@ void clxGLCanvas::glDrawScene()
     case DEMO_VIRTUAL_OBJECT:
         drawDemo2();
         drawHands(getProjection());
+        drawTargets();
         break;
     case DEMO_REAL_OBJECT:
         drawDemo3();
         drawHands(getProjection());
+        // The object stands for the body that carries it.
+        drawTargets(demo3Shape == 0 ? demo3BoxID : demo3Shape == 1 ? demo3SphereID : -1);
         break;
     default:
         drawHands(getProjection());
+        drawTargets();
         break;
     }
+}
+
+// Like the hands, the targets are of the frame taken while connected.
+void clxGLCanvas::drawTargets(long carrier)
+{
+    if (norvaServer && norvaServer->isConnected())
+        targets.draw(norvaServer->getFrame(), font(), devicePixelRatioF(), carrier);
 }
 
 void clxGLCanvas::drawObject(hxCoordinateSystem& cs, hxBox* box, hxSphere* sphere, int shape)

@@ -3,6 +3,8 @@
 
 #include "clxDemoPicture.h"
 #include "clxRepaintPacer.h"
+#include "clxTargetDrawing.h"
+#include "clxTargetKind.h"
 #include "hxBox.h"
 #include "hxCoordinateSystem.h"
 #include "hxGLCanvas.h"
@@ -24,7 +26,8 @@ class clxHand;
 class hxNorva;
 
 // The 3D scene of the application: draws every hand of the snapshot the
-// tracking facade took, keeps the hand the user selected for the view presets
+// tracking facade took and, beside them, the bodies, Skyrods, measurement
+// tools and markers of the kinds shown, keeps the hand the user selected for the view presets
 // and the demos, and draws the running demo's object where the demo engine
 // left it at that frame. The engine runs as the tracking loop's frame step;
 // the canvas hands it the user's settings as commands (hxNorva::runInLoop())
@@ -55,10 +58,12 @@ public:
     // connect to its slots only from objects of that thread.
     clxDemoEngine* getDemoEngine() const { return engine; }
 
-    // Fits the view to every hand of the frame (palm and fingers) from
-    // the direction it looks in now; false, and the view unchanged, while no
-    // hand is tracked.
+    // Fits the view to every hand of the frame (palm and fingers) and every
+    // target of the kinds shown, from the direction it looks in now; false,
+    // and the view unchanged, while nothing of that is tracked.
     bool fitViewToHands();
+
+    bool getShowTargetsFlag(clxTargetKind kind) const { return targets.isShown(kind); }
 
 signals:
     void feedback(QVector<QPair<QPair<unsigned long, int>, double> > vector);
@@ -102,6 +107,9 @@ public slots:
     void setShowDemoCSFlag(bool flag);
     void setShowHandCSFlag(bool flag);
     void setShowFingersCSFlag(bool flag);
+    // Shows or hides the targets of one kind: bodies, Skyrods, measurement
+    // tools or markers.
+    void setShowTargetsFlag(clxTargetKind kind, bool flag);
 
 protected:
     void glDrawScene() override;
@@ -110,6 +118,8 @@ private:
     // Every hand of the frame; the view is that of the frame the hands are
     // drawn in (the world, or its reflection in the mirror).
     void drawHands(const hxProjection& view);
+    // `carrier` is the ID of a body drawn as a demo's object, -1 for none.
+    void drawTargets(long carrier = -1);
     void drawDemo1();
     // The faces where the mirror cuts the hands just drawn, drawn with the
     // view of their reflection.
@@ -152,9 +162,12 @@ private:
     hxBox* demo3Box;
     hxSphere* demo3Sphere;
     int demo3Shape;
+    int demo3BoxID;
+    int demo3SphereID;
     bool showDemoCS;
     bool showHandCS;
     bool showFingersCS;
+    clxTargetDrawing targets;
     bool sceneChanged;
     // A model per tracked hand ID, kept while the hand is in the frames, so
     // that its drawables keep their display lists.

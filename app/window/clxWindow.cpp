@@ -12,6 +12,8 @@
 #include "clxRecordingControls.h"
 #include "clxStatusDiagnostics.h"
 #include "clxTactileMonitor.h"
+#include "clxTargetMenu.h"
+#include "clxTrackingTable.h"
 #include "hxNorva.h"
 #include "hxPreferenceFormat.h"
 #include "hxQuaternion.h"
@@ -314,7 +316,7 @@ void clxWindow::resetViewEditors()
 void clxWindow::fitViewToHands()
 {
     if (!canvas->fitViewToHands()) {
-        statusBar()->showMessage(tr("No tracked hand to fit the view to."), 5000);
+        statusBar()->showMessage(tr("Nothing tracked to fit the view to."), 5000);
         return;
     }
     resetViewEditors();
@@ -335,7 +337,7 @@ void clxWindow::updateSavedViewActions()
 void clxWindow::createViewMenuEntries()
 {
     viewMenu->addSeparator();
-    QAction* fitAct = viewMenu->addAction(tr("Fit view to &hands"), this, &clxWindow::fitViewToHands,
+    QAction* fitAct = viewMenu->addAction(tr("Fit view to &hands and targets"), this, &clxWindow::fitViewToHands,
                                           QKeySequence(Qt::Key_Home));
     fitAct->setObjectName(QStringLiteral("fitViewAct"));
     fitAct->setStatusTip(tr("Move the view back until every tracked hand fits in it"));
@@ -518,6 +520,7 @@ void clxWindow::createWidgets()
     // Nor does the bar widen the window: the view is as wide as the bar.
     canvas->setMinimumWidth(recordingControls->playbackBar()->minimumSizeHint().width());
     canvas->addAction(recordingControls->playPauseAction());
+    createTrackingTableDock();
 
     createMenus();
     demoDialogPlacement = new clxDialogPlacement(demoDialog, canvas, QStringLiteral("DEMO_DIALOG"));
@@ -691,6 +694,21 @@ void clxWindow::createFeedbackDock()
     showAct->setStatusTip(tr("Show or hide the finger strengths of the last 10 seconds"));
 }
 
+void clxWindow::createTrackingTableDock()
+{
+    trackingTableDock = new QDockWidget(tr("Tracking table"), this);
+    trackingTableDock->setObjectName(QStringLiteral("trackingTableDock"));
+    trackingTable = new clxTrackingTable(norva, trackingTableDock);
+    trackingTable->setObjectName(QStringLiteral("trackingTable"));
+    trackingTableDock->setWidget(trackingTable);
+    trackingTableDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, trackingTableDock);
+    trackingTableDock->hide();
+    QAction* showAct = trackingTableDock->toggleViewAction();
+    showAct->setObjectName(QStringLiteral("trackingTableAct"));
+    showAct->setStatusTip(tr("Show or hide every target seen since going online"));
+}
+
 void clxWindow::createMenus()
 {
     fileMenu = menuBar()->addMenu(tr("&File"));
@@ -702,6 +720,9 @@ void clxWindow::createMenus()
 
     viewMenu = menuBar()->addMenu(tr("&View"));
     viewMenu->addAction(feedbackDock->toggleViewAction());
+    viewMenu->addAction(trackingTableDock->toggleViewAction());
+    targetMenu = new clxTargetMenu(canvas, viewMenu);
+    viewMenu->addMenu(targetMenu);
     createViewMenuEntries();
 
     demoMenu = menuBar()->addMenu(tr("&Demo"));
@@ -877,7 +898,7 @@ void clxWindow::readXMLSettings(const QDomElement& element)
         return;
     }
     if (norva->readXMLSettings(element) || demoDialog->readXMLSettings(element)
-        || demoDialogPlacement->readXMLSettings(element))
+        || demoDialogPlacement->readXMLSettings(element) || targetMenu->readXMLSettings(element))
         return;
 
     const QString tag = element.tagName();
@@ -889,6 +910,8 @@ void clxWindow::readXMLSettings(const QDomElement& element)
         readGlove(element);
     else if (tag == QLatin1String("DEMO1"))
         readMirror(element);
+    else if (tag == QLatin1String("TRACKING_TABLE"))
+        readTrackingTable(element);
 }
 
 // A size from another screen, or no number at all, would open the window
@@ -944,6 +967,11 @@ void clxWindow::readMirror(const QDomElement& element)
     canvas->setMirrorMatrix(mirror);
 }
 
+void clxWindow::readTrackingTable(const QDomElement& element)
+{
+    trackingTableDock->setVisible(hxPreferenceFormat::parseFlag(attribute(element, "SHOW", "no")));
+}
+
 void clxWindow::writeXMLSettings()
 {
     QDomDocument document;
@@ -964,6 +992,10 @@ void clxWindow::writeXMLSettings()
     showCS.setAttribute(QStringLiteral("HAND"), hxPreferenceFormat::formatFlag(showHandCSCheckBox->isChecked()));
     showCS.setAttribute(QStringLiteral("FINGERS"), hxPreferenceFormat::formatFlag(showFingersCSCheckBox->isChecked()));
     root.appendChild(showCS);
+    targetMenu->writeXMLSettings(document, root);
+    QDomElement table = document.createElement(QStringLiteral("TRACKING_TABLE"));
+    table.setAttribute(QStringLiteral("SHOW"), hxPreferenceFormat::formatFlag(!trackingTableDock->isHidden()));
+    root.appendChild(table);
 
     QDomElement glove = document.createElement(QStringLiteral("GLOVE"));
     glove.setAttribute(QStringLiteral("ID"), handIDComboBox->currentText());

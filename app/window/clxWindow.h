@@ -26,6 +26,8 @@ class clxGLCanvas;
 class clxRecordingControls;
 class clxStatusDiagnostics;
 class clxTactileMonitor;
+class clxTargetMenu;
+class clxTrackingTable;
 class hxNorva;
 class hxXYZWidget;
 class tactileFeedback;
@@ -81,7 +83,8 @@ private slots:
     void setResume();
     void setViewTop();
     void setViewThumb();
-    // Home and Shift+Home: the hands fitted into the view, the starting view.
+    // Home and Shift+Home: the hands and the targets shown fitted into the
+    // view, the starting view.
     void fitViewToHands();
     void recallHomeView();
     // The recall entries of the saved views are enabled for the views kept.
@@ -111,6 +114,9 @@ private:
     void createDiagnostics();
     // The feedback history in a dock of its own, shown from the View menu.
     void createFeedbackDock();
+    // Every target seen since going online, in a dock shown from the View
+    // menu.
+    void createTrackingTableDock();
     void connectWidgets();
     void enableConnectionWidgets(bool enable);
     void writeXMLSettings();
@@ -120,6 +126,7 @@ private:
     void readShowCS(const QDomElement& element);
     void readGlove(const QDomElement& element);
     void readMirror(const QDomElement& element);
+    void readTrackingTable(const QDomElement& element);
     void showHandVisible(bool visible);
     // The side panel's entry i stands for hand ID i.
     unsigned long selectedHandID() const;
@@ -179,6 +186,9 @@ private:
     QSize feedbackDockGrowth;
     clxFeedbackPlot* feedbackPlot;
     clxRecordingControls* recordingControls;
+    QDockWidget* trackingTableDock;
+    clxTrackingTable* trackingTable;
+    clxTargetMenu* targetMenu;
 
     QMenu* fileMenu;
     QMenu* viewMenu;

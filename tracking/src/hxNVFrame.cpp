@@ -35,10 +35,16 @@ int indexOfRecord(const Record* records, int announced, int capacity, unsigned l
 }
 
 template <typename Record>
-unsigned long idOfRecord(const Record* records, int announced, int capacity, int index)
+const Record& recordAt(const Record* records, int announced, int capacity, int index)
 {
     assert(index >= 0 && index < heldCount(announced, capacity));
-    return records[index].id;
+    return records[index];
+}
+
+template <typename Record>
+unsigned long idOfRecord(const Record* records, int announced, int capacity, int index)
+{
+    return recordAt(records, announced, capacity, index).id;
 }
 
 // The nine reals of a rotation are sent column by column.
@@ -267,7 +273,7 @@ unsigned long hxNVFrame::getSkyrodIDByIndex(int index) const
 bool hxNVFrame::isSkyrodVisible(unsigned long id) const
 {
     const norvalib_skyrod* skyrod = findRecord(m_skyrod, m_nbSkyrod, maxSkyrod, id);
-    return skyrod && skyrod->quality != -1.0f;
+    return skyrod && isTrackedQuality(skyrod->quality);
 }
 
 double hxNVFrame::getSkyrodQuality(unsigned long id) const
@@ -338,7 +344,7 @@ unsigned long hxNVFrame::getMeaToolIDByIndex(int index) const
 bool hxNVFrame::isMeaToolVisible(unsigned long id) const
 {
     const norvalib_tool* tool = findRecord(m_meaTool, m_nbMeaTool, maxMeaTool, id);
-    return tool && tool->quality != -1.0f;
+    return tool && isTrackedQuality(tool->quality);
 }
 
 double hxNVFrame::getMeaToolQuality(unsigned long id) const
@@ -496,6 +502,33 @@ const hxMatrix hxNVFrame::getHandOrientation(unsigned long id) const
 {
     const norvalib_hand* hand = findHand(id);
     return orientationOf(hand ? hand->rot : nullptr);
+}
+
+// Records by index
+
+const norvalib_body& hxNVFrame::getBodyByIndex(int index) const
+{
+    return recordAt(m_body, m_nbBody, maxBody, index);
+}
+
+const norvalib_skyrod& hxNVFrame::getSkyrodByIndex(int index) const
+{
+    return recordAt(m_skyrod, m_nbSkyrod, maxSkyrod, index);
+}
+
+const norvalib_tool& hxNVFrame::getMeaToolByIndex(int index) const
+{
+    return recordAt(m_meaTool, m_nbMeaTool, maxMeaTool, index);
+}
+
+const norvalib_marker& hxNVFrame::getMarkerByIndex(int index) const
+{
+    return recordAt(m_marker, m_nbMarker, maxMarker, index);
+}
+
+const norvalib_hand& hxNVFrame::getHandByIndex(int index) const
+{
+    return recordAt(m_hand, m_nbHand, maxHand, index);
 }
 
 // Fingers

@@ -41,6 +41,10 @@ public:
     // No records: what a frame holds before the first datagram.
     void clear();
 
+    // Skyrods and measurement tools that the server announces but does not
+    // track carry a quality of -1.
+    static bool isTrackedQuality(double quality) { return quality != -1.0; }
+
     uint32_t getFrameNumber() const { return m_frame; }
     double getTimestamp() const { return m_timestamp; }
 
@@ -102,6 +106,15 @@ public:
     const hxVector getHandPosition(unsigned long id) const;
     void getHandOrientation(unsigned long id, hxMatrix& orientation) const;
     const hxMatrix getHandOrientation(unsigned long id) const;
+
+    // The records held, in datagram order: index 0 to getNbX() - 1. Every
+    // record is drawn or listed, also one whose identifier an earlier record
+    // of the frame already had.
+    const norvalib_body& getBodyByIndex(int index) const;
+    const norvalib_skyrod& getSkyrodByIndex(int index) const;
+    const norvalib_tool& getMeaToolByIndex(int index) const;
+    const norvalib_marker& getMarkerByIndex(int index) const;
+    const norvalib_hand& getHandByIndex(int index) const;
 
     // Finger values are given in the hand frame; fingerID selects the finger
     // record in datagram order (0 is the thumb) and must be below 5.

@@ -10,6 +10,7 @@
 #include "simScenario.h"
 #include "testWindow.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -208,6 +209,10 @@ void chiroluxOnlineTest::twoHandsFitTheStartingView()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     hxGLCanvas* canvas = window.findChild<hxGLCanvas*>("canvas");
+    // The scene's box rides on a body that leaves the view by design, and
+    // its markers stand on the floor far out: only the hands are looked at.
+    for (const char* kind : {"showBodiesAct", "showSkyrodsAct", "showMeasurementToolsAct", "showMarkersAct"})
+        window.findChild<QAction*>(kind)->trigger();
     QVERIFY(goOnline(window, port));
 
     // Pictures a tenth of a second apart, as the hands move.

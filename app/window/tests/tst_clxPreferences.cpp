@@ -6,6 +6,7 @@
 
 #include "clxGLCanvas.h"
 #include "clxPreferencesFile.h"
+#include "clxTargetKind.h"
 #include "clxWindow.h"
 #include "hxDoubleWidget.h"
 #include "hxGLCanvas.h"
@@ -54,6 +55,8 @@ const QList<QPair<QString, QStringList>> writtenElements = {
     {"ORIGIN", {"SHOW", "DOTTED", "DOTTED_FACTOR"}},
     {"WINDOW", {"WIDTH", "HEIGHT"}},
     {"SHOW_CS", {"DEMO", "HAND", "FINGERS"}},
+    {"SHOW_TARGETS", {"BODIES", "SKYRODS", "TOOLS", "MARKERS"}},
+    {"TRACKING_TABLE", {"SHOW"}},
     {"GLOVE", {"ID", "SETVIEW_DELAY"}},
     {"DEMO1", {"MIRROR_ORIENTATION", "MIRROR_POSITION"}},
     {"DEMO2", {"TOLERANCE", "GRAB_DELAY", "SHAPE", "BOX_SIZE", "SPHERE_RADIUS"}},
@@ -171,6 +174,7 @@ private slots:
     void demoDialogPlaceSurvivesARestart();
     void storedDemoDialogPlaceIsUsedOnScreen_data();
     void storedDemoDialogPlaceIsUsedOnScreen();
+    void targetTogglesSurviveARestart();
     void unusableSavedViewsAreLeftOut_data();
     void unusableSavedViewsAreLeftOut();
     void refusedFileIsKeptAside_data();
@@ -302,6 +306,20 @@ void clxPreferencesTest::restoredElementsAreSavedAgain_data()
     QTest::newRow("show CS flags are exactly yes")
         << R"(<SHOW_CS DEMO="Yes" HAND="no" FINGERS="yes"/>)" << "SHOW_CS"
         << Attributes{{"DEMO", "no"}, {"HAND", "no"}, {"FINGERS", "yes"}};
+    QTest::newRow("no show targets: every kind shown")
+        << R"(<SHOW_CS/>)" << "SHOW_TARGETS"
+        << Attributes{{"BODIES", "yes"}, {"SKYRODS", "yes"}, {"TOOLS", "yes"}, {"MARKERS", "yes"}};
+    QTest::newRow("show targets without attributes")
+        << "<SHOW_TARGETS/>" << "SHOW_TARGETS"
+        << Attributes{{"BODIES", "yes"}, {"SKYRODS", "yes"}, {"TOOLS", "yes"}, {"MARKERS", "yes"}};
+    QTest::newRow("show targets flags are exactly yes")
+        << R"(<SHOW_TARGETS BODIES="no" SKYRODS="Yes" MARKERS="yes"/>)" << "SHOW_TARGETS"
+        << Attributes{{"BODIES", "no"}, {"SKYRODS", "no"}, {"TOOLS", "yes"}, {"MARKERS", "yes"}};
+    QTest::newRow("no tracking table: hidden") << "<SHOW_CS/>" << "TRACKING_TABLE" << Attributes{{"SHOW", "no"}};
+    QTest::newRow("tracking table without attributes: hidden")
+        << "<TRACKING_TABLE/>" << "TRACKING_TABLE" << Attributes{{"SHOW", "no"}};
+    QTest::newRow("tracking table shown")
+        << R"(<TRACKING_TABLE SHOW="yes"/>)" << "TRACKING_TABLE" << Attributes{{"SHOW", "yes"}};
     QTest::newRow("lower-case shape")
         << R"(<DEMO2 SHAPE="Sphere" SPHERE_RADIUS="40"/><DEMO2 SHAPE="sphere"/>)" << "DEMO2"
         << Attributes{{"TOLERANCE", "10"}, {"GRAB_DELAY", "0"}, {"SHAPE", "Sphere"},
@@ -644,6 +662,44 @@ void clxPreferencesTest::storedDemoDialogPlaceIsUsedOnScreen()
         QCOMPARE(placed.topLeft(), screen.topLeft());
     else
         QCOMPARE(placed.topLeft(), QPoint(100, 120));
+}
+
+// The View menu's target kinds and its tracking table, switched as a user
+// does, come back after a restart, and the 3D view draws what they say.
+void clxPreferencesTest::targetTogglesSurviveARestart()
+{
+    const QList<QPair<const char*, clxTargetKind>> kinds = {{"showBodiesAct", clxTargetKind::Body},
+                                                            {"showSkyrodsAct", clxTargetKind::Skyrod},
+                                                            {"showMeasurementToolsAct", clxTargetKind::MeasurementTool},
+                                                            {"showMarkersAct", clxTargetKind::Marker}};
+    std::unique_ptr<clxWindow> first = openWindow();
+    for (const auto& kind : kinds)
+        QVERIFY(child<QAction>(first.get(), kind.first)->isChecked());
+    QVERIFY(!child<QAction>(first.get(), "trackingTableAct")->isChecked());
+    child<QAction>(first.get(), "showSkyrodsAct")->trigger();
+    child<QAction>(first.get(), "showMarkersAct")->trigger();
+    child<QAction>(first.get(), "trackingTableAct")->trigger();
+    QVERIFY(child<QWidget>(first.get(), "trackingTableDock")->isVisible());
+    QDomDocument saved;
+    QVERIFY(closeAndRead(first.get(), &saved));
+    first.reset();
+
+    std::unique_ptr<clxWindow> second = openWindow();
+    clxGLCanvas* canvas = child<clxGLCanvas>(second.get(), "canvas");
+    for (const auto& kind : kinds) {
+        const bool shown = kind.second == clxTargetKind::Body || kind.second == clxTargetKind::MeasurementTool;
+        QCOMPARE(child<QAction>(second.get(), kind.first)->isChecked(), shown);
+        QCOMPARE(canvas->getShowTargetsFlag(kind.second), shown);
+    }
+    QVERIFY(child<QAction>(second.get(), "trackingTableAct")->isChecked());
+    QVERIFY(child<QWidget>(second.get(), "trackingTableDock")->isVisible());
+
+    // Closed from its own title bar, it stays closed.
+    child<QWidget>(second.get(), "trackingTableDock")->close();
+    QDomDocument again;
+    QVERIFY(closeAndRead(second.get(), &again));
+    QCOMPARE(describe(again, "TRACKING_TABLE"), QStringLiteral("TRACKING_TABLE SHOW=no"));
+    QCOMPARE(describe(again, "SHOW_TARGETS"), describe(saved, "SHOW_TARGETS"));
 }
 
 void clxPreferencesTest::unusableSavedViewsAreLeftOut_data()

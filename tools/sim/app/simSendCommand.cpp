@@ -5,6 +5,7 @@
 #include "simUdpSocket.h"
 
 #include <simScenario.h>
+#include <simTargets.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,10 @@ int simSendCommand(const QStringList& arguments, simStopSignal& stop)
                                     QStringLiteral("n"));
     const QCommandLineOption duration(QStringLiteral("duration"), QStringLiteral("Seconds to send for."),
                                       QStringLiteral("s"));
-    line.addOptions({host, port, rate, scenario, frames, duration});
+    const QCommandLineOption targets(QStringLiteral("targets"),
+                                     QStringLiteral("Adds a Skyrod, a measurement tool and two more markers beside "
+                                                    "the hands."));
+    line.addOptions({host, port, rate, scenario, frames, duration, targets});
     const int parsed = line.parse(arguments, 0);
     if (parsed >= 0)
         return parsed;
@@ -82,7 +86,10 @@ int simSendCommand(const QStringList& arguments, simStopSignal& stop)
             start = simStopSignal::Clock::now();
             gridOffset = sent;
         }
-        const QByteArray datagram = scene.datagram(quint32(sent + 1), double(sent) / frameRate);
+        const quint32 frame = quint32(sent + 1);
+        const double seconds = double(sent) / frameRate;
+        const QByteArray datagram = parser.isSet(targets) ? simTargets::datagram(scene, frame, seconds)
+                                                          : scene.datagram(frame, seconds);
         if (!socket.sendTo(destination, datagram, &error)) {
             progress.finish();
             return line.failure(error);

@@ -85,6 +85,34 @@ QByteArray simDatagram::format(quint32 frame, double timestamp, const simFrame& 
     }
     out += '\n';
 
+    // A scene without Skyrods or tools leaves their lines out, as a server
+    // does that tracks none.
+    if (!state.skyrods.isEmpty()) {
+        out += "6df " + QByteArray::number(state.skyrods.size());
+        for (const simDeviceState& skyrod : state.skyrods) {
+            out += ' ';
+            appendHeader(out, skyrod.id, skyrod.quality);
+            out += ' ' + QByteArray::number(skyrod.buttons) + ']';
+            const hxVector position = skyrod.pose.getColumn(3);
+            const hxVector angles = eulerAngles(skyrod.pose);
+            const double block[6] = {position.x, position.y, position.z, angles.x, angles.y, angles.z};
+            appendBlock(out, block, 6, 4);
+            appendRotation(out, skyrod.pose);
+        }
+        out += '\n';
+    }
+    if (!state.tools.isEmpty()) {
+        out += "6dmt " + QByteArray::number(state.tools.size());
+        for (const simDeviceState& tool : state.tools) {
+            out += ' ';
+            appendHeader(out, tool.id, tool.quality);
+            out += ' ' + QByteArray::number(tool.buttons) + ']';
+            appendPosition(out, tool.pose.getColumn(3));
+            appendRotation(out, tool.pose);
+        }
+        out += '\n';
+    }
+
     out += "3d " + QByteArray::number(state.markers.size());
     for (const simMarkerState& marker : state.markers) {
         out += ' ';

@@ -1,7 +1,8 @@
 // Formats a simulated frame as the text of one measurement datagram, the way
 // the tracking server writes it: one line each for the frame counter ("fr "),
 // the time stamp in seconds ("ts "), the number of calibrated bodies
-// ("6dcal "), the 6DOF bodies ("6d "), the single markers ("3d ") and the
+// ("6dcal "), the 6DOF bodies ("6d "), the Skyrods ("6df ") and measurement
+// tools ("6dmt ") when there are any, the single markers ("3d ") and the
 // hands ("gl "), every line ending in a line feed.
 //
 // Rotations are written column by column. Positions, lengths, radii and

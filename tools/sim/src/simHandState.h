@@ -51,10 +51,21 @@ struct simMarkerState
     hxVector position; // room coordinates
 };
 
+// A Skyrod or a measurement tool: a 6DOF device with buttons.
+struct simDeviceState
+{
+    quint32 id = 0;
+    double quality = 1.0;
+    quint32 buttons = 0; // bit mask of the buttons held
+    hxMatrix pose;       // maps device coordinates to room coordinates
+};
+
 struct simFrame
 {
     int calibratedBodies = 0;
     QVector<simBodyState> bodies;
+    QVector<simDeviceState> skyrods;
+    QVector<simDeviceState> tools;
     QVector<simMarkerState> markers;
     QVector<simHandState> hands;
 };

@@ -18,8 +18,10 @@ struct simDecodedFrame
 
     uint32_t frame = 0;
     double timestamp = 0.0;
-    int nbodycal = 0, nbody = 0, nmarker = 0, nhand = 0;
+    int nbodycal = 0, nbody = 0, nskyrod = 0, ntool = 0, nmarker = 0, nhand = 0;
     norvalib_body body[capacity];
+    norvalib_skyrod skyrod[capacity];
+    norvalib_tool tool[capacity];
     norvalib_marker marker[100];
     norvalib_hand hand[capacity];
 
@@ -33,6 +35,12 @@ struct simDecodedFrame
         out.nbody = &nbody;
         out.body = body;
         out.maxBody = capacity;
+        out.nskyrod = &nskyrod;
+        out.skyrod = skyrod;
+        out.maxSkyrod = capacity;
+        out.ntool = &ntool;
+        out.tool = tool;
+        out.maxTool = capacity;
         out.nmarker = &nmarker;
         out.marker = marker;
         out.maxMarker = 100;

@@ -5,6 +5,7 @@
 
 #include <hxRecording.h>
 #include <simScenario.h>
+#include <simTargets.h>
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -196,6 +197,7 @@ private slots:
     void sendDeliversDecodableFrames_data();
     void sendDeliversDecodableFrames();
     void sendStopsCleanlyOnCtrlC();
+    void sendWithTargetsAddsTheDevices();
     void recordThenReplayReproducesDatagrams_data();
     void recordThenReplayReproducesDatagrams();
     void replayLoopsUntilStopped();
@@ -279,6 +281,31 @@ void tst_chiroluxSim::sendStopsCleanlyOnCtrlC()
     QVERIFY2(run.stderrText.contains("(Ctrl-C stops)"), run.stderrText.constData());
     QVERIFY2(QRegularExpression(QStringLiteral("sent \\d+ datagrams in")).match(QString::fromLocal8Bit(run.stderrText)).hasMatch(),
              run.stderrText.constData());
+}
+
+// --targets puts a Skyrod, a measurement tool and two more markers beside
+// the scenario's hands; the rest of the frames stays as without.
+void tst_chiroluxSim::sendWithTargetsAddsTheDevices()
+{
+    const int rate = 100;
+    SimRun run({QStringLiteral("send"), QStringLiteral("--frames"), QStringLiteral("5"), QStringLiteral("--rate"),
+                QString::number(rate), QStringLiteral("--scenario"), QStringLiteral("two-hands"),
+                QStringLiteral("--targets"), QStringLiteral("--port"), QString::number(m_receiver->port())});
+    const QVector<Arrival> arrivals = m_receiver->receive(5);
+    QVERIFY(run.finish());
+    QCOMPARE(run.process.exitCode(), 0);
+    QCOMPARE(arrivals.size(), 5);
+    const simScenario scene(simScenario::TwoHands);
+    for (int i = 0; i < arrivals.size(); ++i) {
+        QCOMPARE(arrivals[i].data, simTargets::datagram(scene, quint32(i + 1), double(i) / rate));
+        simDecodedFrame d;
+        QCOMPARE(d.decode(arrivals[i].data), 1);
+        QCOMPARE(d.nbody, 1);
+        QCOMPARE(d.nskyrod, 1);
+        QCOMPARE(d.ntool, 1);
+        QCOMPARE(d.nmarker, 6);
+        QCOMPARE(d.nhand, 2);
+    }
 }
 
 void tst_chiroluxSim::recordThenReplayReproducesDatagrams_data()

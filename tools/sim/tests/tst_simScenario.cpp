@@ -4,6 +4,7 @@
 #include "simDecodedFrame.h"
 
 #include <simScenario.h>
+#include <simTargets.h>
 
 #include <QtTest>
 
@@ -102,6 +103,8 @@ private slots:
     void twoHandsMirrorEachOther();
     void staticStandsStill();
     void waveWavesRaisedHand();
+    void targetsBesideTheHandsDecode_data() { addScenarios(); }
+    void targetsBesideTheHandsDecode();
 };
 
 void tst_simScenario::namesRoundTrip()
@@ -462,3 +465,40 @@ void tst_simScenario::waveWavesRaisedHand()
 
 QTEST_APPLESS_MAIN(tst_simScenario)
 #include "tst_simScenario.moc"
+
+// With the devices added every datagram still decodes and carries one
+// Skyrod, one tool and six markers, in the poses simulated; the Skyrod's
+// first button is held one second in every three. Without them a datagram
+// has no Skyrod or tool line at all, as before.
+void tst_simScenario::targetsBesideTheHandsDecode()
+{
+    QFETCH(int, kind);
+    const simScenario scenario(static_cast<simScenario::Kind>(kind));
+    int pressed = 0;
+    int frames = 0;
+    for (quint32 n = 1; n <= 2 * simTargets::buttonCycle * rate; n += 5, ++frames) {
+        const double t = (n - 1) / rate;
+        const QByteArray plain = scenario.datagram(n, t);
+        QVERIFY(!plain.contains("6df ") && !plain.contains("6dmt "));
+
+        simFrame expected = scenario.frameAt(t);
+        simTargets::addTo(expected, t);
+        simDecodedFrame d;
+        QCOMPARE(d.decode(simTargets::datagram(scenario, n, t)), 1);
+        QCOMPARE(d.nbody, 1);
+        QCOMPARE(d.nskyrod, 1);
+        QCOMPARE(d.ntool, 1);
+        QCOMPARE(d.nmarker, 6);
+        QCOMPARE(d.nhand, expected.hands.size());
+        QCOMPARE(d.skyrod[0].buttons, std::fmod(t, simTargets::buttonCycle) < 1.0 ? 1u : 0u);
+        pressed += d.skyrod[0].buttons != 0;
+        const hxMatrix poses[2][2] = {{simDecodedFrame::pose(d.skyrod[0].pos, d.skyrod[0].rot), expected.skyrods[0].pose},
+                                      {simDecodedFrame::pose(d.tool[0].pos, d.tool[0].rot), expected.tools[0].pose}};
+        for (const auto& pose : poses)
+            for (int i = 0; i < 16; ++i)
+                QVERIFY(std::fabs(pose[0][i] - pose[1][i]) < 1e-3);
+        for (int m = 0; m < 6; ++m)
+            QVERIFY(length(hxVector(d.marker[m].pos) - expected.markers[m].position) < 1e-3);
+    }
+    QVERIFY(pressed > frames / 4 && pressed < frames / 2);
+}
