@@ -1,9 +1,11 @@
 #include "simCommandLine.h"
 #include "simCommands.h"
+#include "simImpairmentOptions.h"
 #include "simProgress.h"
 #include "simStopSignal.h"
 #include "simUdpSocket.h"
 
+#include <simImpairment.h>
 #include <simScenario.h>
 
 #include <algorithm>
@@ -27,7 +29,9 @@ int simSendCommand(const QStringList& arguments, simStopSignal& stop)
                                     QStringLiteral("n"));
     const QCommandLineOption duration(QStringLiteral("duration"), QStringLiteral("Seconds to send for."),
                                       QStringLiteral("s"));
-    line.addOptions({host, port, rate, scenario, frames, duration});
+    const simImpairmentOptions impairmentOptions;
+    line.addOptions(QList<QCommandLineOption>{host, port, rate, scenario, frames, duration}
+                    + impairmentOptions.options());
     const int parsed = line.parse(arguments, 0);
     if (parsed >= 0)
         return parsed;
@@ -51,6 +55,9 @@ int simSendCommand(const QStringList& arguments, simStopSignal& stop)
             return simCommandLine::UsageError;
         total = std::max<qint64>(1, std::llround(seconds * frameRate));
     }
+    simImpairment impairment;
+    if (!impairmentOptions.read(line, &impairment))
+        return simCommandLine::UsageError;
 
     QString error;
     sockaddr_in destination;
@@ -75,15 +82,18 @@ int simSendCommand(const QStringList& arguments, simStopSignal& stop)
     simProgress progress(QStringLiteral("sent"));
     qint64 sent = 0;
     while (total < 0 || sent < total) {
-        const simStopSignal::Clock::time_point due = start + (sent - gridOffset) * period;
+        const quint32 frame = quint32(sent + 1);
+        const simStopSignal::Clock::time_point due =
+            start + (sent - gridOffset) * period + std::chrono::microseconds(impairment.delayUs(frame));
         if (stop.waitUntil(-1, due) == simStopSignal::Stopped)
             break;
         if (simStopSignal::Clock::now() - due > std::chrono::milliseconds(100)) {
             start = simStopSignal::Clock::now();
             gridOffset = sent;
         }
-        const QByteArray datagram = scene.datagram(quint32(sent + 1), double(sent) / frameRate);
-        if (!socket.sendTo(destination, datagram, &error)) {
+        // A dropped frame keeps its number: the viewer sees the gap.
+        if (!impairment.dropped(frame)
+            && !socket.sendTo(destination, impairment.datagram(scene, frame, double(sent) / frameRate), &error)) {
             progress.finish();
             return line.failure(error);
         }
