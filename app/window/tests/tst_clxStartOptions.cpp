@@ -167,6 +167,17 @@ void clxStartOptionsTest::usageErrors_data()
                                          << "--play wants a readable recording, not \"/no/such/session.rec\"";
     QTest::newRow("play a folder") << QStringList{"--play", "/"} << "--play wants a readable recording, not \"/\"";
     QTest::newRow("loop alone") << QStringList{"--loop"} << "--loop needs --play";
+    QTest::newRow("check for no time") << QStringList{"--check", "0"}
+                                       << "--check wants seconds above 0 and at most 86400, not \"0\"";
+    QTest::newRow("check for a word") << QStringList{"--check", "long"}
+                                      << "--check wants seconds above 0 and at most 86400, not \"long\"";
+    QTest::newRow("check beyond a day") << QStringList{"--check=86401"}
+                                        << "--check wants seconds above 0 and at most 86400, not \"86401\"";
+    QTest::newRow("json alone") << QStringList{"--json"} << "--json needs --check";
+    const QString windowless = QStringLiteral("--check runs without the window: it excludes --online, --demo, "
+                                              "--controller, --record, --play and --loop");
+    QTest::newRow("check online") << QStringList{"--check", "2", "--online"} << windowless;
+    QTest::newRow("check with a demo") << QStringList{"--check", "2", "--demo", "1"} << windowless;
 }
 
 void clxStartOptionsTest::usageErrors()
@@ -210,8 +221,8 @@ void clxStartOptionsTest::helpAndVersion_data()
     QTest::newRow("--version") << "--version" << QStringList{"chirolux 1.2.2\n"};
     QTest::newRow("--help") << "--help"
                             << QStringList{"--port <port>", "--online", "--demo <number>", "--controller <address>",
-                                           "--record <file>", "--play <file>", "--loop", "--version",
-                                           "this run only"};
+                                           "--record <file>", "--play <file>", "--loop", "--check <seconds>",
+                                           "--json", "--version", "this run only"};
     QTest::newRow("-h") << "-h" << QStringList{"--port <port>"};
 }
 
@@ -285,6 +296,7 @@ void clxStartOptionsTest::answersNeedNoDisplay_data()
     QTest::newRow("bad port") << "--port=abc" << 2 << QByteArray("--port wants a port number");
     QTest::newRow("single-dash word") << "-port" << 2 << QByteArray("unknown option '-port'");
     QTest::newRow("IPv6 controller") << "--controller=::1" << 2 << QByteArray("--controller wants");
+    QTest::newRow("check for no time") << "--check=0" << 2 << QByteArray("--check wants seconds");
 }
 
 // Asked in a terminal without X, the program still answers and refuses.
