@@ -80,24 +80,27 @@ int simSendCommand(const QStringList& arguments, simStopSignal& stop)
     simStopSignal::Clock::time_point start = simStopSignal::Clock::now();
     qint64 gridOffset = 0;
     simProgress progress(QStringLiteral("sent"));
-    qint64 sent = 0;
-    while (total < 0 || sent < total) {
-        const quint32 frame = quint32(sent + 1);
+    qint64 framesDone = 0;
+    qint64 delivered = 0;
+    while (total < 0 || framesDone < total) {
+        const quint32 frame = quint32(framesDone + 1);
         const simStopSignal::Clock::time_point due =
-            start + (sent - gridOffset) * period + std::chrono::microseconds(impairment.delayUs(frame));
+            start + (framesDone - gridOffset) * period + std::chrono::microseconds(impairment.delayUs(frame));
         if (stop.waitUntil(-1, due) == simStopSignal::Stopped)
             break;
         if (simStopSignal::Clock::now() - due > std::chrono::milliseconds(100)) {
             start = simStopSignal::Clock::now();
-            gridOffset = sent;
+            gridOffset = framesDone;
         }
         // A dropped frame keeps its number: the viewer sees the gap.
-        if (!impairment.dropped(frame)
-            && !socket.sendTo(destination, impairment.datagram(scene, frame, double(sent) / frameRate), &error)) {
-            progress.finish();
-            return line.failure(error);
+        if (!impairment.dropped(frame)) {
+            if (!socket.sendTo(destination, impairment.datagram(scene, frame, double(framesDone) / frameRate), &error)) {
+                progress.finish();
+                return line.failure(error);
+            }
+            progress.count(++delivered);
         }
-        progress.count(++sent);
+        ++framesDone;
     }
     progress.finish();
     return simCommandLine::Success;
