@@ -93,6 +93,8 @@ private slots:
     // The recall entries of the saved views are enabled for the views kept.
     void updateSavedViewActions();
     void startDemo(int demoID);
+    // The installation check, live, in a dialog of its own.
+    void checkInstallation();
     void saveImageAs();
     void recordAs();
     void openRecording();
