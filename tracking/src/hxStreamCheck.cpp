@@ -375,9 +375,8 @@ QByteArray hxStreamCheck::toJson(const Figures& figures)
     for (const Target& target : figures.targets) {
         QJsonObject object{{QStringLiteral("kind"), target.kind},
                            {QStringLiteral("id"), qint64(target.id)},
-                           {QStringLiteral("seen"), target.seenShare}};
-        if (target.kind == QLatin1String("body") || target.kind == QLatin1String("hand"))
-            object.insert(QStringLiteral("noise_mm"), orNull(target.noiseMm));
+                           {QStringLiteral("seen"), target.seenShare},
+                           {QStringLiteral("noise_mm"), orNull(target.noiseMm)}};
         if (target.kind == QLatin1String("hand")) {
             QJsonArray tips;
             for (double noise : target.tipNoiseMm)

@@ -62,6 +62,8 @@ class clxStartOptionsTest : public QObject
 private slots:
     void acceptedLines_data();
     void acceptedLines();
+    void checkLines_data();
+    void checkLines();
     void usageErrors_data();
     void usageErrors();
     void recordingOptions();
@@ -114,6 +116,31 @@ void clxStartOptionsTest::acceptedLines()
     QTEST(options.online(), "online");
     QTEST(options.demo(), "demo");
     QTEST(options.controller(), "controller");
+}
+
+void clxStartOptionsTest::checkLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("port");
+
+    QTest::newRow("window") << QStringList() << 0.0 << false << -1;
+    QTest::newRow("check") << QStringList{"--check", "10"} << 10.0 << false << -1;
+    QTest::newRow("check a moment, as JSON, on a port")
+        << QStringList{"--check=0.5", "--json", "--port", "7000"} << 0.5 << true << 7000;
+}
+
+void clxStartOptionsTest::checkLines()
+{
+    QFETCH(QStringList, arguments);
+    arguments.prepend("chirolux");
+    clxStartOptions options;
+    QCOMPARE(options.parse(arguments), int(clxStartOptions::Run));
+    QCOMPARE(options.errorOutput(), QString());
+    QTEST(options.check(), "seconds");
+    QTEST(options.json(), "json");
+    QTEST(options.port(), "port");
 }
 
 void clxStartOptionsTest::usageErrors_data()
