@@ -147,8 +147,18 @@ int clxStartOptions::parse(const QStringList& arguments)
                                         QStringLiteral("file"));
     const QCommandLineOption loopOption(QStringLiteral("loop"),
                                         QStringLiteral("Plays the recording over and over (with --play)."));
-    const QList<QCommandLineOption> options = {helpOption, versionOption, portOption, onlineOption, demoOption,
-                                               controllerOption, recordOption, playOption, loopOption};
+    const QCommandLineOption checkOption(
+        QStringLiteral("check"),
+        QStringLiteral("Checks the installation without a window: listens on the data port for the seconds given "
+                       "and reports rate, intervals, jitter, lost frames, targets seen and their static noise, "
+                       "each against its threshold. Exit code 0 when all are within, 1 when not or when nothing "
+                       "arrived."),
+        QStringLiteral("seconds"));
+    const QCommandLineOption jsonOption(QStringLiteral("json"),
+                                        QStringLiteral("Prints the check's report as one JSON object (with --check)."));
+    const QList<QCommandLineOption> options = {helpOption, versionOption, portOption,   onlineOption, demoOption,
+                                               controllerOption, recordOption, playOption, loopOption, checkOption,
+                                               jsonOption};
     parser.addOptions(options);
 
     // Qt's own options are Qt's to take (the program passes them on as they
@@ -216,6 +226,29 @@ int clxStartOptions::parse(const QStringList& arguments)
     m_loop = parser.isSet(loopOption);
     if (m_loop && m_play.isEmpty())
         return usageError(QStringLiteral("--loop needs --play"));
+    return parseCheck(parser, checkOption, jsonOption);
+}
+
+int clxStartOptions::parseCheck(const QCommandLineParser& parser, const QCommandLineOption& checkOption,
+                                const QCommandLineOption& jsonOption)
+{
+    m_json = parser.isSet(jsonOption);
+    if (!parser.isSet(checkOption)) {
+        if (m_json)
+            return usageError(QStringLiteral("--json needs --check"));
+        return Run;
+    }
+    // A day is far more than a check needs, and keeps the wait countable.
+    constexpr double maxCheckSeconds = 86400.0;
+    const QString text = parser.value(checkOption);
+    bool ok = false;
+    m_check = text.toDouble(&ok);
+    if (!ok || !(m_check > 0.0) || m_check > maxCheckSeconds)
+        return usageError(
+            QStringLiteral("--check wants seconds above 0 and at most %1, not \"%2\"").arg(maxCheckSeconds).arg(text));
+    if (m_online || m_demo > 0 || !m_controller.isEmpty() || !m_play.isEmpty())
+        return usageError(QStringLiteral("--check runs without the window: it excludes --online, --demo, "
+                                         "--controller, --record, --play and --loop"));
     return Run;
 }
 

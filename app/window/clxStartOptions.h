@@ -1,6 +1,7 @@
 // The viewer's command line: what this run alone should do differently
 // (another data port, going online at once, a demo to start, tactile
-// feedback to a given controller, a recording to make or to play). Parsing only reads the arguments, so it
+// feedback to a given controller, a recording to make or to play), or an
+// installation check instead of the window. Parsing only reads the arguments, so it
 // can be checked without starting the program; apply() hands the options to
 // the window and the tracking facade, which keep them out of the preferences.
 #ifndef CLXSTARTOPTIONS_H
@@ -9,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class QCommandLineOption;
+class QCommandLineParser;
 class clxWindow;
 
 class clxStartOptions
@@ -37,11 +40,17 @@ public:
     const QString& record() const { return m_record; }
     const QString& play() const { return m_play; }
     bool loop() const { return m_loop; }
+    // Seconds to check the installation for without a window; 0 when the
+    // window runs.
+    double check() const { return m_check; }
+    bool json() const { return m_json; }
 
     void apply(clxWindow& window) const;
 
 private:
     int usageError(const QString& message);
+    int parseCheck(const QCommandLineParser& parser, const QCommandLineOption& checkOption,
+                   const QCommandLineOption& jsonOption);
 
     QString m_output;
     QString m_errorOutput;
@@ -52,6 +61,8 @@ private:
     QString m_record;
     QString m_play;
     bool m_loop = false;
+    double m_check = 0.0;
+    bool m_json = false;
 };
 
 #endif // CLXSTARTOPTIONS_H

@@ -1,6 +1,7 @@
 #include "clxWindow.h"
 
 #include "clxAboutBox.h"
+#include "clxCheckDialog.h"
 #include "clxDemoDialog.h"
 #include "clxDemoEngine.h"
 #include "clxDialogPlacement.h"
@@ -482,6 +483,15 @@ void clxWindow::createActions()
                           tr("Show the application's About box"), "aboutAct");
 }
 
+void clxWindow::checkInstallation()
+{
+    // Made on first use: until then nothing listens.
+    auto* dialog = findChild<clxCheckDialog*>();
+    if (!dialog)
+        dialog = new clxCheckDialog(norva, this);
+    dialog->open();
+}
+
 void clxWindow::createWidgets()
 {
     norva = hxNorva::getInstance();
@@ -735,6 +745,9 @@ void clxWindow::createMenus()
     applicationMenu = menuBar()->addMenu(tr("&Application"));
     applicationMenu->addAction(goOnlineAct);
     applicationMenu->addAction(goOfflineAct);
+    QAction* checkAct = applicationMenu->addAction(tr("&Check installation..."), this, &clxWindow::checkInstallation);
+    checkAct->setObjectName(QStringLiteral("checkInstallationAct"));
+    checkAct->setStatusTip(tr("Judge the tracking data arriving: rate, intervals, losses, targets and their noise"));
     applicationMenu->addSeparator();
     applicationMenu->addAction(aboutAct);
 }

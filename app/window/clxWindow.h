@@ -90,6 +90,8 @@ private slots:
     // The recall entries of the saved views are enabled for the views kept.
     void updateSavedViewActions();
     void startDemo(int demoID);
+    // The installation check, live, in a dialog of its own.
+    void checkInstallation();
     void saveImageAs();
     // A playback that pauses or ends freezes the frame as Pause does.
     void followPlayback(bool running);

@@ -1,6 +1,8 @@
 // Entry point: the Qt application with the names that decide where the
-// preferences live, the start options, and the main window.
+// preferences live, the start options, and the main window (or, without a
+// display, the installation check).
 
+#include "clxCheckCommand.h"
 #include "clxQuitSignals.h"
 #include "clxStartOptions.h"
 #include "clxThreadPriority.h"
@@ -25,6 +27,13 @@ int main(int argc, char* argv[])
         std::fputs(options.errorOutput().toLocal8Bit().constData(), stderr);
         if (early != clxStartOptions::Run)
             return early;
+        // The installation check needs no display either: it runs here and
+        // the GUI never starts.
+        if (options.check() > 0.0) {
+            QCoreApplication::setApplicationName(QStringLiteral("Chirolux"));
+            QCoreApplication::setOrganizationName(QStringLiteral("Velmar"));
+            return clxCheckCommand::run(options.port(), options.check(), options.json());
+        }
     }
 
     Q_INIT_RESOURCE(images);

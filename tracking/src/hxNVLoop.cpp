@@ -1,5 +1,6 @@
 #include "hxNVLoop.h"
 
+#include "hxDatagramInbox.h"
 #include "hxNVFrameStep.h"
 #include "hxNVPlayback.h"
 #include "hxRecorder.h"
@@ -8,8 +9,6 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
-
-#include <chrono>
 
 namespace {
 
@@ -27,6 +26,7 @@ hxNVLoop::hxNVLoop()
     , m_silenceTimer(nullptr)
     , m_playback(nullptr)
     , m_recorder(nullptr)
+    , m_inbox(nullptr)
     , m_step(nullptr)
     , m_datagramsCounted(0)
     , m_decodedFrames(0)
@@ -203,14 +203,23 @@ void hxNVLoop::setRecorder(hxRecorder* recorder)
     m_recorder = recorder;
 }
 
+void hxNVLoop::setInbox(hxDatagramInbox* inbox)
+{
+    m_inbox = inbox;
+}
+
 void hxNVLoop::record(void* loop, const char* data, std::size_t length)
 {
-    hxRecorder* recorder = static_cast<hxNVLoop*>(loop)->m_recorder;
-    if (!recorder || !recorder->isRecording())
+    const hxNVLoop* self = static_cast<hxNVLoop*>(loop);
+    hxRecorder* recorder = self->m_recorder;
+    const bool recording = recorder && recorder->isRecording();
+    if (!recording && !self->m_inbox)
         return;
-    const auto arrival = std::chrono::steady_clock::now().time_since_epoch();
-    recorder->add(std::chrono::duration_cast<std::chrono::microseconds>(arrival).count(),
-                  QByteArray(data, int(length)));
+    const qint64 arrivalUs = hxDatagramInbox::now();
+    if (self->m_inbox)
+        self->m_inbox->put(arrivalUs, data, length);
+    if (recording)
+        recorder->add(arrivalUs, QByteArray(data, int(length)));
 }
 
 void hxNVLoop::setStep(hxNVFrameStep* step)

@@ -8,7 +8,8 @@
 // Playing a recording, the loop takes its datagrams from a playback in place
 // of the socket and treats them exactly as received ones. While a recorder
 // records, every datagram read from the socket goes to it, stamped with its
-// arrival, before any is decoded.
+// arrival, before any is decoded; so does it to an inbox that is set (the
+// installation check listening along).
 //
 // Each wake-up by the socket reads at most one batch of datagrams (the
 // library's bound) and steps the newest; what is left keeps the socket
@@ -48,6 +49,7 @@
 class QSocketNotifier;
 class QTimer;
 class hxNVFrameStep;
+class hxDatagramInbox;
 class hxNVPlayback;
 class hxRecorder;
 
@@ -89,6 +91,9 @@ public:
     // The recorder that datagrams read from the socket go to while it
     // records; it must outlive the loop.
     void setRecorder(hxRecorder* recorder);
+    // The inbox that every datagram read from the socket also goes to,
+    // stamped with its arrival; null for none.
+    void setInbox(hxDatagramInbox* inbox);
     // Reads and steps the newest datagram waiting now, as if the socket had
     // woken the loop; paused as well.
     void receive();
@@ -141,6 +146,7 @@ private:
     QTimer* m_silenceTimer;
     hxNVPlayback* m_playback;
     hxRecorder* m_recorder;
+    hxDatagramInbox* m_inbox;
     hxNVFrameStep* m_step;
     hxNVFrame m_frame;
     hxNVFrameStatistics m_statistics;

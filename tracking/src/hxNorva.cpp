@@ -143,6 +143,11 @@ qint64 hxNorva::loopThreadNativeId() const
     return m_loopThreadNativeId;
 }
 
+void hxNorva::setDatagramInbox(hxDatagramInbox* inbox)
+{
+    runInLoop([this, inbox] { m_loop->setInbox(inbox); });
+}
+
 void hxNorva::runInLoop(const std::function<void()>& command)
 {
     m_loop->run(command);

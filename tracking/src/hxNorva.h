@@ -44,6 +44,7 @@
 class QDomDocument;
 class QDomElement;
 class QThread;
+class hxDatagramInbox;
 class hxNVConnectionDialog;
 class hxNVFrameStep;
 class hxNVLoop;
@@ -102,6 +103,11 @@ public:
     void stepPlayback();
     void setPlaybackSpeed(double speed);
     void setPlaybackLooping(bool looping);
+
+    // Live, every datagram read from the socket also goes to the inbox,
+    // stamped with its arrival; null for none. When this returns the loop
+    // has taken the change: after null, nothing more arrives.
+    void setDatagramInbox(hxDatagramInbox* inbox);
 
     // The thread of the tracking loop, for objects that must live there,
     // and its kernel thread ID.

@@ -62,6 +62,8 @@ class clxStartOptionsTest : public QObject
 private slots:
     void acceptedLines_data();
     void acceptedLines();
+    void checkLines_data();
+    void checkLines();
     void usageErrors_data();
     void usageErrors();
     void recordingOptions();
@@ -116,6 +118,31 @@ void clxStartOptionsTest::acceptedLines()
     QTEST(options.controller(), "controller");
 }
 
+void clxStartOptionsTest::checkLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("port");
+
+    QTest::newRow("window") << QStringList() << 0.0 << false << -1;
+    QTest::newRow("check") << QStringList{"--check", "10"} << 10.0 << false << -1;
+    QTest::newRow("check a moment, as JSON, on a port")
+        << QStringList{"--check=0.5", "--json", "--port", "7000"} << 0.5 << true << 7000;
+}
+
+void clxStartOptionsTest::checkLines()
+{
+    QFETCH(QStringList, arguments);
+    arguments.prepend("chirolux");
+    clxStartOptions options;
+    QCOMPARE(options.parse(arguments), int(clxStartOptions::Run));
+    QCOMPARE(options.errorOutput(), QString());
+    QTEST(options.check(), "seconds");
+    QTEST(options.json(), "json");
+    QTEST(options.port(), "port");
+}
+
 void clxStartOptionsTest::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -167,6 +194,17 @@ void clxStartOptionsTest::usageErrors_data()
                                          << "--play wants a readable recording, not \"/no/such/session.rec\"";
     QTest::newRow("play a folder") << QStringList{"--play", "/"} << "--play wants a readable recording, not \"/\"";
     QTest::newRow("loop alone") << QStringList{"--loop"} << "--loop needs --play";
+    QTest::newRow("check for no time") << QStringList{"--check", "0"}
+                                       << "--check wants seconds above 0 and at most 86400, not \"0\"";
+    QTest::newRow("check for a word") << QStringList{"--check", "long"}
+                                      << "--check wants seconds above 0 and at most 86400, not \"long\"";
+    QTest::newRow("check beyond a day") << QStringList{"--check=86401"}
+                                        << "--check wants seconds above 0 and at most 86400, not \"86401\"";
+    QTest::newRow("json alone") << QStringList{"--json"} << "--json needs --check";
+    const QString windowless = QStringLiteral("--check runs without the window: it excludes --online, --demo, "
+                                              "--controller, --record, --play and --loop");
+    QTest::newRow("check online") << QStringList{"--check", "2", "--online"} << windowless;
+    QTest::newRow("check with a demo") << QStringList{"--check", "2", "--demo", "1"} << windowless;
 }
 
 void clxStartOptionsTest::usageErrors()
@@ -210,8 +248,8 @@ void clxStartOptionsTest::helpAndVersion_data()
     QTest::newRow("--version") << "--version" << QStringList{"chirolux 1.2.2\n"};
     QTest::newRow("--help") << "--help"
                             << QStringList{"--port <port>", "--online", "--demo <number>", "--controller <address>",
-                                           "--record <file>", "--play <file>", "--loop", "--version",
-                                           "this run only"};
+                                           "--record <file>", "--play <file>", "--loop", "--check <seconds>",
+                                           "--json", "--version", "this run only"};
     QTest::newRow("-h") << "-h" << QStringList{"--port <port>"};
 }
 
@@ -285,6 +323,7 @@ void clxStartOptionsTest::answersNeedNoDisplay_data()
     QTest::newRow("bad port") << "--port=abc" << 2 << QByteArray("--port wants a port number");
     QTest::newRow("single-dash word") << "-port" << 2 << QByteArray("unknown option '-port'");
     QTest::newRow("IPv6 controller") << "--controller=::1" << 2 << QByteArray("--controller wants");
+    QTest::newRow("check for no time") << "--check=0" << 2 << QByteArray("--check wants seconds");
 }
 
 // Asked in a terminal without X, the program still answers and refuses.

@@ -57,7 +57,7 @@ const QStringList connectionControls = {
     "centerThumbButton", "demosButton", "mirrorAct", "virtualObjectAct", "realObjectAct"};
 const QStringList alwaysUsable = {
     "viewPositionWidget", "viewOrientationWidget", "showWorldCSCheckBox", "showDemoCSCheckBox",
-    "showHandCSCheckBox", "showFingersCSCheckBox", "fullscreenAct", "quitAct", "aboutAct",
+    "showHandCSCheckBox", "showFingersCSCheckBox", "fullscreenAct", "quitAct", "aboutAct", "checkInstallationAct",
     "aboutButton", "quitButton"};
 const QStringList offlineUsable = {"goOnlineButton", "goOnlineAct"};
 const QStringList onlineUsable = {

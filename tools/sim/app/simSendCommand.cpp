@@ -1,9 +1,12 @@
 #include "simCommandLine.h"
 #include "simCommands.h"
+#include "simImpairmentOptions.h"
 #include "simProgress.h"
 #include "simStopSignal.h"
 #include "simUdpSocket.h"
 
+#include <simDatagram.h>
+#include <simImpairment.h>
 #include <simScenario.h>
 #include <simTargets.h>
 
@@ -31,7 +34,9 @@ int simSendCommand(const QStringList& arguments, simStopSignal& stop)
     const QCommandLineOption targets(QStringLiteral("targets"),
                                      QStringLiteral("Adds a Skyrod, a measurement tool and two more markers beside "
                                                     "the hands."));
-    line.addOptions({host, port, rate, scenario, frames, duration, targets});
+    const simImpairmentOptions impairmentOptions;
+    line.addOptions(QList<QCommandLineOption>{host, port, rate, scenario, frames, duration, targets}
+                    + impairmentOptions.options());
     const int parsed = line.parse(arguments, 0);
     if (parsed >= 0)
         return parsed;
@@ -55,6 +60,9 @@ int simSendCommand(const QStringList& arguments, simStopSignal& stop)
             return simCommandLine::UsageError;
         total = std::max<qint64>(1, std::llround(seconds * frameRate));
     }
+    simImpairment impairment;
+    if (!impairmentOptions.read(line, &impairment))
+        return simCommandLine::UsageError;
 
     QString error;
     sockaddr_in destination;
@@ -77,24 +85,31 @@ int simSendCommand(const QStringList& arguments, simStopSignal& stop)
     simStopSignal::Clock::time_point start = simStopSignal::Clock::now();
     qint64 gridOffset = 0;
     simProgress progress(QStringLiteral("sent"));
-    qint64 sent = 0;
-    while (total < 0 || sent < total) {
-        const simStopSignal::Clock::time_point due = start + (sent - gridOffset) * period;
+    qint64 framesDone = 0;
+    qint64 delivered = 0;
+    while (total < 0 || framesDone < total) {
+        const quint32 frame = quint32(framesDone + 1);
+        const simStopSignal::Clock::time_point due =
+            start + (framesDone - gridOffset) * period + std::chrono::microseconds(impairment.delayUs(frame));
         if (stop.waitUntil(-1, due) == simStopSignal::Stopped)
             break;
         if (simStopSignal::Clock::now() - due > std::chrono::milliseconds(100)) {
             start = simStopSignal::Clock::now();
-            gridOffset = sent;
+            gridOffset = framesDone;
         }
-        const quint32 frame = quint32(sent + 1);
-        const double seconds = double(sent) / frameRate;
-        const QByteArray datagram = parser.isSet(targets) ? simTargets::datagram(scene, frame, seconds)
-                                                          : scene.datagram(frame, seconds);
-        if (!socket.sendTo(destination, datagram, &error)) {
-            progress.finish();
-            return line.failure(error);
+        // A dropped frame keeps its number: the viewer sees the gap.
+        if (!impairment.dropped(frame)) {
+            const double seconds = double(framesDone) / frameRate;
+            simFrame state = impairment.frameAt(scene, frame, seconds);
+            if (parser.isSet(targets))
+                simTargets::addTo(state, seconds);
+            if (!socket.sendTo(destination, simDatagram::format(frame, seconds, state), &error)) {
+                progress.finish();
+                return line.failure(error);
+            }
+            progress.count(++delivered);
         }
-        progress.count(++sent);
+        ++framesDone;
     }
     progress.finish();
     return simCommandLine::Success;

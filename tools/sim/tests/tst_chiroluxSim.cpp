@@ -4,6 +4,7 @@
 #include "simDecodedFrame.h"
 
 #include <hxRecording.h>
+#include <simImpairment.h>
 #include <simScenario.h>
 #include <simTargets.h>
 
@@ -198,6 +199,7 @@ private slots:
     void sendDeliversDecodableFrames();
     void sendStopsCleanlyOnCtrlC();
     void sendWithTargetsAddsTheDevices();
+    void sendImpairsTheStreamAsAsked();
     void recordThenReplayReproducesDatagrams_data();
     void recordThenReplayReproducesDatagrams();
     void replayLoopsUntilStopped();
@@ -268,6 +270,37 @@ void tst_chiroluxSim::sendDeliversDecodableFrames()
         expected.append(i * 1000.0 / rate);
     QVERIFY(onTime(timingErrors(arrivals, expected)));
     QVERIFY(run.stderrText.contains("sent 30 datagrams"));
+}
+
+// Dropped frames are never sent but keep their numbers; the scene stands
+// still, trembling frame by frame exactly as the impairment computes it.
+void tst_chiroluxSim::sendImpairsTheStreamAsAsked()
+{
+    simImpairment impairment;
+    impairment.dropShare = 0.25;
+    impairment.jitterMs = 3.0;
+    impairment.stillNoiseMm = 0.5;
+    const int frames = 40;
+    const int rate = 100;
+    const simScenario scene(simScenario::Grasp);
+    QVector<quint32> kept;
+    for (quint32 frame = 1; frame <= quint32(frames); ++frame) {
+        if (!impairment.dropped(frame))
+            kept.append(frame);
+    }
+    QVERIFY(kept.size() > frames / 2 && kept.size() < frames);
+    SimRun run({QStringLiteral("send"), QStringLiteral("--frames"), QString::number(frames), QStringLiteral("--rate"),
+                QString::number(rate), QStringLiteral("--drop"), QStringLiteral("0.25"), QStringLiteral("--jitter"),
+                QStringLiteral("3"), QStringLiteral("--still"), QStringLiteral("0.5"), QStringLiteral("--port"),
+                QString::number(m_receiver->port())});
+    const QVector<Arrival> arrivals = m_receiver->receive(kept.size());
+    QVERIFY(run.finish());
+    QCOMPARE(run.process.exitCode(), 0);
+    QCOMPARE(arrivals.size(), kept.size());
+    QVERIFY(m_receiver->idle(50));
+    for (int i = 0; i < kept.size(); ++i)
+        QCOMPARE(arrivals[i].data, impairment.datagram(scene, kept[i], double(kept[i] - 1) / rate));
+    QVERIFY(run.stderrText.contains(QStringLiteral("sent %1 datagrams").arg(kept.size()).toUtf8()));
 }
 
 void tst_chiroluxSim::sendStopsCleanlyOnCtrlC()
@@ -592,6 +625,14 @@ void tst_chiroluxSim::badArgumentsAreReported_data()
         << QStringList{QStringLiteral("send"), QStringLiteral("--frames"), QStringLiteral("3"), QStringLiteral("--duration"),
                        QStringLiteral("1")}
         << 2 << "chirolux-sim send: give --frames or --duration, not both";
+    QTest::newRow("drop all") << QStringList{QStringLiteral("send"), QStringLiteral("--drop"), QStringLiteral("1")} << 2
+                              << "chirolux-sim send: --drop wants a number from 0 to 0.9, not \"1\"";
+    QTest::newRow("jitter negative") << QStringList{QStringLiteral("send"), QStringLiteral("--jitter=-2")} << 2
+                                     << "chirolux-sim send: --jitter wants a number from 0 to 100";
+    QTest::newRow("still too noisy") << QStringList{QStringLiteral("send"), QStringLiteral("--still"), QStringLiteral("11")}
+                                     << 2 << "chirolux-sim send: --still wants a number from 0 to 10";
+    QTest::newRow("still without noise") << QStringList{QStringLiteral("send"), QStringLiteral("--still")} << 2
+                                         << "chirolux-sim send: Missing value after '--still'.";
     QTest::newRow("unknown scenario") << QStringList{QStringLiteral("send"), QStringLiteral("--scenario"), QStringLiteral("run")}
                                       << 2 << "chirolux-sim send: unknown scenario \"run\"";
     QTest::newRow("record without file") << QStringList{QStringLiteral("record"), QStringLiteral("--port"), QStringLiteral("0")}
