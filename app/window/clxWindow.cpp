@@ -3,6 +3,7 @@
 #include "clxAboutBox.h"
 #include "clxDemoDialog.h"
 #include "clxDemoEngine.h"
+#include "clxExportRecording.h"
 #include "clxFeedbackPlot.h"
 #include "clxFeedbackRelay.h"
 #include "clxGLCanvas.h"
@@ -819,6 +820,10 @@ void clxWindow::createMenus()
     fileMenu->addAction(recordAct);
     fileMenu->addAction(stopRecordingAct);
     fileMenu->addAction(openRecordingAct);
+    QAction* exportAct = fileMenu->addAction(tr("&Export recording as CSV..."), new clxExportRecording(this),
+                                             &clxExportRecording::exportRecordingAs);
+    exportAct->setObjectName(QStringLiteral("exportRecordingAct"));
+    exportAct->setStatusTip(tr("Write a recording as a CSV table of the tracked items"));
     fileMenu->addSeparator();
     fileMenu->addAction(fullscreenAct);
     fileMenu->addAction(saveImageAct);
