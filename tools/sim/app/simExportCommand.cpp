@@ -1,5 +1,6 @@
 #include "simCommandLine.h"
 #include "simCommands.h"
+#include "simStopSignal.h"
 
 #include <hxRecordingCsv.h>
 
@@ -7,7 +8,7 @@
 
 #include <cstdio>
 
-int simExportCommand(const QStringList& arguments, simStopSignal&)
+int simExportCommand(const QStringList& arguments, simStopSignal& stop)
 {
     simCommandLine line(QStringLiteral("export"),
                         QStringLiteral("Writes a recording as a CSV table: one row per tracked item per datagram,\n"
@@ -26,15 +27,25 @@ int simExportCommand(const QStringList& arguments, simStopSignal&)
     hxRecordingCsv::Summary summary;
     QString error;
     QString cutShort;
+    // Ctrl-C ends a long export between two pieces of the table.
+    const auto running = [&stop](qint64, qint64) {
+        return stop.waitUntil(-1, simStopSignal::Clock::time_point()) != simStopSignal::Stopped;
+    };
     bool exported = false;
-    const QString target = parser.isSet(output) ? parser.value(output) : QStringLiteral("standard output");
-    if (parser.isSet(output)) {
-        exported = hxRecordingCsv::exportRecording(recording, target, &summary, &error, &cutShort);
+    const bool toFile = parser.isSet(output);
+    const QString target = toFile ? parser.value(output) : QStringLiteral("standard output");
+    if (toFile) {
+        exported = hxRecordingCsv::exportRecording(recording, target, &summary, &error, &cutShort, running);
     } else {
         QFile standardOutput;
         if (!standardOutput.open(stdout, QIODevice::WriteOnly))
             return line.failure(QStringLiteral("cannot write %1: %2").arg(target, standardOutput.errorString()));
-        exported = hxRecordingCsv::exportRecording(recording, &standardOutput, target, &summary, &error, &cutShort);
+        exported = hxRecordingCsv::exportRecording(recording, &standardOutput, target, &summary, &error, &cutShort,
+                                                   running);
+    }
+    if (!exported && error.isEmpty()) {
+        return line.failure(toFile ? QStringLiteral("stopped before the end: %1 was not written").arg(target)
+                                   : QStringLiteral("stopped before the end: the table is incomplete"));
     }
     if (!exported)
         return line.failure(error);

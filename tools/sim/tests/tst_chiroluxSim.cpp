@@ -205,6 +205,7 @@ private slots:
     void latencyTimesTheCommandsOfAViewer();
     void exportWritesTheTable_data();
     void exportWritesTheTable();
+    void exportStopsOnCtrlC();
     void helpDescribesEachCommand_data();
     void helpDescribesEachCommand();
     void helpAllHoldsAnEntryPerCommand_data();
@@ -518,6 +519,34 @@ void tst_chiroluxSim::exportWritesTheTable()
                                  "0.02,3,,marker,5,marker,1,2,3,,,,,0.5\n"));
     QVERIFY2(run.stderrText.contains("chirolux-sim export: skipped 1 datagrams that do not decode\n"),
              run.stderrText.constData());
+}
+
+// A table of many pieces on standard output, which is read only after
+// Ctrl-C: the export waits inside its first pieces, sees the signal before
+// the next one and ends with a failure.
+void tst_chiroluxSim::exportStopsOnCtrlC()
+{
+    QByteArray datagram = "fr 1\n3d 10";
+    for (int i = 0; i < 10; ++i)
+        datagram += " [" + QByteArray::number(i) + " 1][1.5 2.5 3.5]";
+    QByteArray content = hxRecording::header;
+    const int datagrams = 20000;
+    for (int i = 0; i < datagrams; ++i)
+        hxRecording::appendRecord(&content, i * 10000LL, datagram);
+    const QString recording = m_dir.filePath(QStringLiteral("long.rec"));
+    QFile file(recording);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+
+    SimRun run({QStringLiteral("export"), recording});
+    QVERIFY(run.process.waitForReadyRead(10000));
+    run.interrupt();
+    QVERIFY(run.finish());
+    QCOMPARE(run.process.exitCode(), 1);
+    QVERIFY2(run.stderrText.startsWith("chirolux-sim export: stopped before the end: the table is incomplete\n"),
+             run.stderrText.constData());
+    const int rows = int(run.stdoutText.count('\n')) - 1;
+    QVERIFY2(rows > 0 && rows < 10 * datagrams, qPrintable(QString::number(rows)));
 }
 
 void tst_chiroluxSim::helpDescribesEachCommand_data()
