@@ -5,6 +5,7 @@
 #include "clxDemoDialog.h"
 #include "clxDemoEngine.h"
 #include "clxDialogPlacement.h"
+#include "clxExportRecording.h"
 #include "clxFeedbackPlot.h"
 #include "clxFeedbackRelay.h"
 #include "clxFullScreenEscape.h"
@@ -723,6 +724,10 @@ void clxWindow::createMenus()
 {
     fileMenu = menuBar()->addMenu(tr("&File"));
     recordingControls->addActionsTo(fileMenu);
+    QAction* exportAct = fileMenu->addAction(tr("&Export recording as CSV..."), new clxExportRecording(this),
+                                             &clxExportRecording::exportRecordingAs);
+    exportAct->setObjectName(QStringLiteral("exportRecordingAct"));
+    exportAct->setStatusTip(tr("Write a recording as a CSV table of the tracked items"));
     fileMenu->addSeparator();
     fileMenu->addAction(fullscreenAct);
     fileMenu->addAction(saveImageAct);

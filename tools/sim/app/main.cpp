@@ -22,6 +22,7 @@ const char usage[] =
     "  replay      send a recording again with its timing\n"
     "  controller  print the tactile feedback commands sent to the controller\n"
     "  latency     measure the time from a frame to its tactile feedback command\n"
+    "  export      write a recording as a CSV table\n"
     "\n"
     "'chirolux-sim <command> --help' describes the options of a command,\n"
     "'chirolux-sim --help-all' those of every command.\n";
@@ -38,6 +39,7 @@ const Command commands[] = {
     {"replay", simReplayCommand},
     {"controller", simControllerCommand},
     {"latency", simLatencyCommand},
+    {"export", simExportCommand},
 };
 
 } // namespace

@@ -19,5 +19,7 @@ int simReplayCommand(const QStringList& arguments, simStopSignal& stop);
 int simControllerCommand(const QStringList& arguments, simStopSignal& stop);
 // Measures the time from a frame to the tactile feedback command it causes.
 int simLatencyCommand(const QStringList& arguments, simStopSignal& stop);
+// Writes a recording as a CSV table.
+int simExportCommand(const QStringList& arguments, simStopSignal& stop);
 
 #endif // SIMCOMMANDS_H

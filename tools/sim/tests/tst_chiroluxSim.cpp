@@ -207,6 +207,9 @@ private slots:
     void replayPlaysARecordingCutShort();
     void controllerPrintsAndChecksCommands();
     void latencyTimesTheCommandsOfAViewer();
+    void exportWritesTheTable_data();
+    void exportWritesTheTable();
+    void exportStopsOnCtrlC();
     void helpDescribesEachCommand_data();
     void helpDescribesEachCommand();
     void helpAllHoldsAnEntryPerCommand_data();
@@ -537,6 +540,75 @@ void tst_chiroluxSim::latencyTimesTheCommandsOfAViewer()
              latency.stdoutText.constData());
 }
 
+void tst_chiroluxSim::exportWritesTheTable_data()
+{
+    QTest::addColumn<bool>("toFile");
+    QTest::newRow("standard output") << false;
+    QTest::newRow("--output") << true;
+}
+
+// A marker in two datagrams with one between them that does not decode: the
+// table holds the marker's two rows, and standard error counts the other.
+void tst_chiroluxSim::exportWritesTheTable()
+{
+    QFETCH(bool, toFile);
+    const QString recording = m_dir.filePath(QStringLiteral("take.rec"));
+    QFile file(recording);
+    const QByteArray content = hxRecording::header + hxRecording::record(0, "fr 1\nts 2.5\n3d 1 [5 1][1.5 -2 3]\n")
+                             + hxRecording::record(10000, "fr 2\n3d 1 [5 1][1.5")
+                             + hxRecording::record(20000, "fr 3\n3d 1 [5 0.5][1 2 3]\n");
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    const QString table = m_dir.filePath(QStringLiteral("take.csv"));
+    QStringList arguments{QStringLiteral("export"), recording};
+    if (toFile)
+        arguments << QStringLiteral("--output") << table;
+
+    SimRun run(arguments);
+    QVERIFY(run.finish());
+    QCOMPARE(run.process.exitCode(), 0);
+    QByteArray written = run.stdoutText;
+    if (toFile) {
+        QCOMPARE(written, QByteArray());
+        QFile csv(table);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        written = csv.readAll();
+    }
+    QCOMPARE(written, QByteArray("time_s,frame,server_time_s,kind,id,part,x_mm,y_mm,z_mm,qx,qy,qz,qw,quality\n"
+                                 "0,1,2.5,marker,5,marker,1.5,-2,3,,,,,1\n"
+                                 "0.02,3,,marker,5,marker,1,2,3,,,,,0.5\n"));
+    QVERIFY2(run.stderrText.contains("chirolux-sim export: skipped 1 datagrams that do not decode\n"),
+             run.stderrText.constData());
+}
+
+// A table of many pieces on standard output, which is read only after
+// Ctrl-C: the export waits inside its first pieces, sees the signal before
+// the next one and ends with a failure.
+void tst_chiroluxSim::exportStopsOnCtrlC()
+{
+    QByteArray datagram = "fr 1\n3d 10";
+    for (int i = 0; i < 10; ++i)
+        datagram += " [" + QByteArray::number(i) + " 1][1.5 2.5 3.5]";
+    QByteArray content = hxRecording::header;
+    const int datagrams = 20000;
+    for (int i = 0; i < datagrams; ++i)
+        hxRecording::appendRecord(&content, i * 10000LL, datagram);
+    const QString recording = m_dir.filePath(QStringLiteral("long.rec"));
+    QFile file(recording);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+
+    SimRun run({QStringLiteral("export"), recording});
+    QVERIFY(run.process.waitForReadyRead(10000));
+    run.interrupt();
+    QVERIFY(run.finish());
+    QCOMPARE(run.process.exitCode(), 1);
+    QVERIFY2(run.stderrText.startsWith("chirolux-sim export: stopped before the end: the table is incomplete\n"),
+             run.stderrText.constData());
+    const int rows = int(run.stdoutText.count('\n')) - 1;
+    QVERIFY2(rows > 0 && rows < 10 * datagrams, qPrintable(QString::number(rows)));
+}
+
 void tst_chiroluxSim::helpDescribesEachCommand_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -550,6 +622,8 @@ void tst_chiroluxSim::helpDescribesEachCommand_data()
                             << "Usage: chirolux-sim replay [options] file\n";
     QTest::newRow("controller") << QStringList{QStringLiteral("controller"), QStringLiteral("--help")}
                                 << "Usage: chirolux-sim controller [options]\n";
+    QTest::newRow("export") << QStringList{QStringLiteral("export"), QStringLiteral("--help")}
+                            << "Usage: chirolux-sim export [options] recording\n";
 }
 
 void tst_chiroluxSim::helpDescribesEachCommand()
@@ -577,6 +651,8 @@ void tst_chiroluxSim::helpAllHoldsAnEntryPerCommand_data()
                                 << "\n  --port <port> +UDP port to listen on \\(0: any free port\\)\\. Default: 50110\\.\n";
     QTest::newRow("latency") << "chirolux-sim latency [options]:\n  Measures the time"
                              << "\n  --listen <port> +UDP port to receive the commands on \\(0: any free port\\)\\.\n +Default: 50110\\.\n";
+    QTest::newRow("export") << "chirolux-sim export [options] recording:\n  Writes a recording as a CSV table"
+                            << "\n  --output <file> +CSV file to write \\(default: standard output\\)\\.\n";
 }
 
 // The whole help is what the manual page is made of: each command's entry
@@ -656,6 +732,13 @@ void tst_chiroluxSim::badArgumentsAreReported_data()
                                             << "chirolux-sim replay: " + empty + " holds no datagrams";
     QTest::newRow("replay speed") << QStringList{QStringLiteral("replay"), missing, QStringLiteral("--speed"), QStringLiteral("-1")}
                                   << 2 << "chirolux-sim replay: --speed wants a number above 0";
+    QTest::newRow("export without recording") << QStringList{QStringLiteral("export")} << 2
+                                              << "chirolux-sim export: missing argument";
+    QTest::newRow("export missing recording")
+        << QStringList{QStringLiteral("export"), missing, QStringLiteral("--output"), m_dir.filePath(QStringLiteral("m.csv"))}
+        << 1 << "chirolux-sim export: cannot read " + missing + ": it is no readable file\n";
+    QTest::newRow("export other file") << QStringList{QStringLiteral("export"), notRecording} << 1
+                                       << "chirolux-sim export: " + notRecording + ": not a chirolux-sim recording";
     QTest::newRow("controller port") << QStringList{QStringLiteral("controller"), QStringLiteral("--port"), QStringLiteral("x")}
                                      << 2 << "chirolux-sim controller: --port wants a port number from 0 to 65535";
 }
