@@ -47,6 +47,7 @@
 
 class QSocketNotifier;
 class QTimer;
+class hxNVFrameSink;
 class hxNVFrameStep;
 class hxNVPlayback;
 class hxRecorder;
@@ -95,6 +96,9 @@ public:
     // The step every frame runs, or none; the caller keeps it alive until it
     // is replaced.
     void setStep(hxNVFrameStep* step);
+    // What takes every decoded frame after the step, or none; the caller
+    // keeps it alive until it is replaced.
+    void setSink(hxNVFrameSink* sink);
     // Publishes the current frame again with the step's state as it is now:
     // after a command changed that state, its picture still goes with the
     // frame it belongs to.
@@ -124,7 +128,9 @@ private:
     void playDatagram(const QByteArray& data);
     void clearSilentFrame();
     static void record(void* loop, const char* data, std::size_t length);
-    void stepAndPublish();
+    // `decoded`: the frame comes from a datagram just decoded, rather than
+    // cleared after a bad datagram or a silence.
+    void stepAndPublish(bool decoded);
 
     // Commands given from other threads, run in order by runCommands(); none
     // is taken once m_ending is set.
@@ -142,6 +148,7 @@ private:
     hxNVPlayback* m_playback;
     hxRecorder* m_recorder;
     hxNVFrameStep* m_step;
+    hxNVFrameSink* m_sink;
     hxNVFrame m_frame;
     hxNVFrameStatistics m_statistics;
     // The library's datagram count when the statistics last took it.

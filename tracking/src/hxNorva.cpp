@@ -157,6 +157,11 @@ void hxNorva::setFrameStep(hxNVFrameStep* step)
     runInLoop([this, step] { m_loop->setStep(step); });
 }
 
+void hxNorva::setFrameSink(hxNVFrameSink* sink)
+{
+    runInLoop([this, sink] { m_loop->setSink(sink); });
+}
+
 void hxNorva::showConnectionDialog()
 {
     m_connectionDialog->exec();

@@ -45,6 +45,7 @@ class QDomDocument;
 class QDomElement;
 class QThread;
 class hxNVConnectionDialog;
+class hxNVFrameSink;
 class hxNVFrameStep;
 class hxNVLoop;
 class hxNVMessageDialog;
@@ -117,6 +118,9 @@ public:
     // The step each frame runs in the loop thread; null for none. The step
     // must stay alive until it is replaced.
     void setFrameStep(hxNVFrameStep* step);
+    // What takes each decoded frame in the loop thread after the step; null
+    // for none. The sink must stay alive until it is replaced.
+    void setFrameSink(hxNVFrameSink* sink);
 
     // Reading the preferences ends any run-only settings.
     bool readXMLSettings(const QDomElement& element);
