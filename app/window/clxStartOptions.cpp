@@ -1,5 +1,6 @@
 #include "clxStartOptions.h"
 
+#include "clxOscStream.h"
 #include "clxWindow.h"
 #include "hxNorva.h"
 #include "hxRecording.h"
@@ -139,6 +140,9 @@ int clxStartOptions::parse(const QStringList& arguments)
     const QCommandLineOption controllerOption(QStringLiteral("controller"),
                                               QStringLiteral("Sends tactile feedback to the controller at this address."),
                                               QStringLiteral("address"));
+    const QCommandLineOption oscOption(QStringLiteral("osc"),
+                                       QStringLiteral("Streams every frame over OSC to this host and port."),
+                                       QStringLiteral("host:port"));
     const QCommandLineOption recordOption(QStringLiteral("record"),
                                           QStringLiteral("Records the datagrams received into the file (with --online)."),
                                           QStringLiteral("file"));
@@ -148,7 +152,7 @@ int clxStartOptions::parse(const QStringList& arguments)
     const QCommandLineOption loopOption(QStringLiteral("loop"),
                                         QStringLiteral("Plays the recording over and over (with --play)."));
     const QList<QCommandLineOption> options = {helpOption, versionOption, portOption, onlineOption, demoOption,
-                                               controllerOption, recordOption, playOption, loopOption};
+                                               controllerOption, oscOption, recordOption, playOption, loopOption};
     parser.addOptions(options);
 
     // Qt's own options are Qt's to take (the program passes them on as they
@@ -196,6 +200,14 @@ int clxStartOptions::parse(const QStringList& arguments)
             return usageError(
                 QStringLiteral("--controller wants a dotted IPv4 address or a host name, not \"%1\"").arg(m_controller));
     }
+    if (parser.isSet(oscOption)) {
+        m_osc = parser.value(oscOption).trimmed();
+        QString host;
+        quint16 port = 0;
+        if (!clxOscStream::parseAddress(m_osc, &host, &port))
+            return usageError(QStringLiteral("--osc wants host:port, the host a dotted IPv4 address or a host name "
+                                             "and the port from 1 to 65535, not \"%1\"").arg(m_osc));
+    }
     m_online = parser.isSet(onlineOption);
     if (parser.isSet(recordOption)) {
         if (!m_online)
@@ -232,6 +244,8 @@ void clxStartOptions::apply(clxWindow& window) const
         norva->setRunDataPort(m_port);
     if (!m_controller.isEmpty())
         norva->setRunController(m_controller);
+    if (!m_osc.isEmpty())
+        norva->setRunOsc(m_osc);
     if (m_demo > 0)
         window.startDemoOnceOnline(m_demo);
     // Once the event loop runs, so that the window is on screen behind the

@@ -23,6 +23,7 @@ class clxAboutBox;
 class clxDemoDialog;
 class clxFeedbackPlot;
 class clxGLCanvas;
+class clxOscStream;
 class clxPlaybackBar;
 class clxRecordingStatus;
 class clxStatusDiagnostics;
@@ -147,6 +148,7 @@ private:
     const quint16 controllerPort;
     hxNorva* norva;
     tactileFeedback* tactile;
+    clxOscStream* oscStream;
     QWidget* mainWidget;
     QWidget* sidePanel;
     clxGLCanvas* canvas;
