@@ -1,7 +1,8 @@
 // The tracking loop: once the facade is online it waits on the data socket
 // in a thread of its own, decodes the newest datagram, runs the frame step
 // (the running demo and the tactile commands it gives) at once and publishes
-// the frame with the step's state as one immutable snapshot. Receiving,
+// the frame with the step's state as one immutable snapshot; a decoded frame
+// then goes to the frame sink (the OSC stream), if any. Receiving,
 // stepping and sending thus never wait for a paint, and the GUI thread never
 // waits for a datagram.
 //
