@@ -99,7 +99,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6, libstdc++6, libgcc-s1, libqt5core5a (>= 5.15), libqt5gui5 (>= 5.15), \
 libqt5widgets5 (>= 5.15), libqt5xml5 (>= 5.15), \
-libqwt-qt5-6, libgl1, libglu1-mesa | libglu1")
+libqwt-qt5-6, liblo7, libgl1, libglu1-mesa | libglu1")
 endif()
 
 include(CPack)

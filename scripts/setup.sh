@@ -7,7 +7,7 @@ CHIROLUX_BUILD="$CHIROLUX_ROOT/build"
 
 CHIROLUX_PACKAGES=(
   cmake g++ make pkg-config
-  qtbase5-dev qtbase5-dev-tools libqwt-qt5-dev
+  qtbase5-dev qtbase5-dev-tools libqwt-qt5-dev liblo-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   xvfb xauth x11-utils imagemagick
   libbenchmark-dev clang libclang-rt-14-dev

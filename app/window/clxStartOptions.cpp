@@ -1,5 +1,6 @@
 #include "clxStartOptions.h"
 
+#include "clxOscStream.h"
 #include "clxWindow.h"
 #include "hxNorva.h"
 #include "hxRecording.h"
@@ -139,6 +140,9 @@ int clxStartOptions::parse(const QStringList& arguments)
     const QCommandLineOption controllerOption(QStringLiteral("controller"),
                                               QStringLiteral("Sends tactile feedback to the controller at this address."),
                                               QStringLiteral("address"));
+    const QCommandLineOption oscOption(QStringLiteral("osc"),
+                                       QStringLiteral("Streams every frame over OSC to this host and port."),
+                                       QStringLiteral("host:port"));
     const QCommandLineOption recordOption(QStringLiteral("record"),
                                           QStringLiteral("Records the datagrams received into the file (with --online)."),
                                           QStringLiteral("file"));
@@ -157,8 +161,8 @@ int clxStartOptions::parse(const QStringList& arguments)
     const QCommandLineOption jsonOption(QStringLiteral("json"),
                                         QStringLiteral("Prints the check's report as one JSON object (with --check)."));
     const QList<QCommandLineOption> options = {helpOption, versionOption, portOption,   onlineOption, demoOption,
-                                               controllerOption, recordOption, playOption, loopOption, checkOption,
-                                               jsonOption};
+                                               controllerOption, oscOption, recordOption, playOption, loopOption,
+                                               checkOption, jsonOption};
     parser.addOptions(options);
 
     // Qt's own options are Qt's to take (the program passes them on as they
@@ -206,6 +210,14 @@ int clxStartOptions::parse(const QStringList& arguments)
             return usageError(
                 QStringLiteral("--controller wants a dotted IPv4 address or a host name, not \"%1\"").arg(m_controller));
     }
+    if (parser.isSet(oscOption)) {
+        m_osc = parser.value(oscOption).trimmed();
+        QString host;
+        quint16 port = 0;
+        if (!clxOscStream::parseAddress(m_osc, &host, &port))
+            return usageError(QStringLiteral("--osc wants host:port, the host a dotted IPv4 address or a host name "
+                                             "and the port from 1 to 65535, not \"%1\"").arg(m_osc));
+    }
     m_online = parser.isSet(onlineOption);
     if (parser.isSet(recordOption)) {
         if (!m_online)
@@ -246,9 +258,9 @@ int clxStartOptions::parseCheck(const QCommandLineParser& parser, const QCommand
     if (!ok || !(m_check > 0.0) || m_check > maxCheckSeconds)
         return usageError(
             QStringLiteral("--check wants seconds above 0 and at most %1, not \"%2\"").arg(maxCheckSeconds).arg(text));
-    if (m_online || m_demo > 0 || !m_controller.isEmpty() || !m_play.isEmpty())
+    if (m_online || m_demo > 0 || !m_controller.isEmpty() || !m_osc.isEmpty() || !m_play.isEmpty())
         return usageError(QStringLiteral("--check runs without the window: it excludes --online, --demo, "
-                                         "--controller, --record, --play and --loop"));
+                                         "--controller, --osc, --record, --play and --loop"));
     return Run;
 }
 
@@ -265,6 +277,8 @@ void clxStartOptions::apply(clxWindow& window) const
         norva->setRunDataPort(m_port);
     if (!m_controller.isEmpty())
         norva->setRunController(m_controller);
+    if (!m_osc.isEmpty())
+        norva->setRunOsc(m_osc);
     if (m_demo > 0)
         window.startDemoOnceOnline(m_demo);
     // Once the event loop runs, so that the window is on screen behind the

@@ -1,7 +1,8 @@
 // The viewer's command line: what this run alone should do differently
 // (another data port, going online at once, a demo to start, tactile
-// feedback to a given controller, a recording to make or to play), or an
-// installation check instead of the window. Parsing only reads the arguments, so it
+// feedback to a given controller, the live OSC stream to a given host and
+// port, a recording to make or to play), or an installation check instead of
+// the window. Parsing only reads the arguments, so it
 // can be checked without starting the program; apply() hands the options to
 // the window and the tracking facade, which keep them out of the preferences.
 #ifndef CLXSTARTOPTIONS_H
@@ -36,6 +37,8 @@ public:
     int demo() const { return m_demo; }
     // Empty when the stored tactile feedback setting applies.
     const QString& controller() const { return m_controller; }
+    // "host:port" of the OSC stream; empty when the stored setting applies.
+    const QString& osc() const { return m_osc; }
     // Empty when nothing is recorded or played.
     const QString& record() const { return m_record; }
     const QString& play() const { return m_play; }
@@ -58,6 +61,7 @@ private:
     bool m_online = false;
     int m_demo = 0;
     QString m_controller;
+    QString m_osc;
     QString m_record;
     QString m_play;
     bool m_loop = false;

@@ -1,5 +1,6 @@
 #include "clxStatusDiagnostics.h"
 
+#include "clxOscStream.h"
 #include "hxNorva.h"
 #include "tactileFeedback.h"
 
@@ -29,8 +30,14 @@ QString clxStatusDiagnostics::getText() const
     return text;
 }
 
+void clxStatusDiagnostics::setOscStream(const clxOscStream* stream)
+{
+    oscStream = stream;
+}
+
 void clxStatusDiagnostics::start()
 {
+    oscFailuresBefore = oscStream ? oscStream->getFailedCount() : 0;
     lastDatagrams = norva->getFrameStatistics().getDatagrams();
     lastCommands = sender->getSentCount();
     clock.start();
@@ -64,6 +71,9 @@ void clxStatusDiagnostics::refresh()
                           .arg(bodies == 1 ? tr("1 body") : tr("%1 bodies").arg(bodies));
     if (sender->getInit())
         figures += tr(" · %1 commands/s").arg(perSecond(commands - lastCommands, elapsed));
+    const quint64 oscFailures = oscStream ? oscStream->getFailedCount() - oscFailuresBefore : 0;
+    if (oscFailures > 0)
+        figures += oscFailures == 1 ? tr(" · OSC: 1 failed send") : tr(" · OSC: %1 failed sends").arg(oscFailures);
     lastDatagrams = datagrams;
     lastCommands = commands;
     setText(figures);

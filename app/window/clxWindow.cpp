@@ -10,12 +10,14 @@
 #include "clxFeedbackRelay.h"
 #include "clxFullScreenEscape.h"
 #include "clxGLCanvas.h"
+#include "clxOscStream.h"
 #include "clxPreferencesFile.h"
 #include "clxRecordingControls.h"
 #include "clxStatusDiagnostics.h"
 #include "clxTactileMonitor.h"
 #include "clxTargetMenu.h"
 #include "clxTrackingTable.h"
+#include "hxNVConnectionDialog.h"
 #include "hxNorva.h"
 #include "hxPreferenceFormat.h"
 #include "hxQuaternion.h"
@@ -118,6 +120,9 @@ clxWindow::~clxWindow()
             sender->endTFBConnection();
         delete sender;
     });
+    norva->setFrameSink(nullptr);
+    clxOscStream* stream = oscStream;
+    norva->runInLoop([stream] { delete stream; });
 }
 
 void clxWindow::showEvent(QShowEvent* event)
@@ -499,6 +504,15 @@ void clxWindow::createWidgets()
     // Commands leave from the thread that decodes the frames.
     tactile = new tactileFeedback(controllerPort);
     tactile->moveToThread(norva->loopThread());
+    // So does the OSC stream, each frame after the demo's step.
+    oscStream = new clxOscStream;
+    oscStream->moveToThread(norva->loopThread());
+    norva->setFrameSink(oscStream);
+    norva->getConnectionDialog()->setOscAddressCheck([](const QString& address) {
+        QString host;
+        quint16 port = 0;
+        return clxOscStream::parseAddress(address, &host, &port);
+    });
 
     mainWidget = new QWidget(this);
     setCentralWidget(mainWidget);
@@ -683,6 +697,7 @@ void clxWindow::createDiagnostics()
     diagnosticsLabel->setObjectName(QStringLiteral("diagnosticsLabel"));
     statusBar()->addPermanentWidget(diagnosticsLabel);
     diagnostics = new clxStatusDiagnostics(norva, tactile, this);
+    diagnostics->setOscStream(oscStream);
     diagnostics->setObjectName(QStringLiteral("statusDiagnostics"));
 }
 
@@ -833,6 +848,10 @@ void clxWindow::connectWidgets()
         norva->runInLoop([this, strength] { tactile->set_strength(strength); });
     });
     connect(tactile, &tactileFeedback::failure, this, &clxWindow::showTactileFailure);
+    connect(canvas, &clxGLCanvas::feedback, oscStream, &clxOscStream::receiveFeedback);
+    connect(norva, &hxNorva::oscDestination, this, [this](const QString& address) {
+        norva->runInLoop([this, address] { oscStream->setDestination(address); });
+    });
 
     // No actuator keeps running on a frozen frame or a closing channel, nor
     // for want of a command that failed to go out; the demo's own ends and

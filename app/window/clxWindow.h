@@ -23,6 +23,7 @@ class clxDemoDialog;
 class clxDialogPlacement;
 class clxFeedbackPlot;
 class clxGLCanvas;
+class clxOscStream;
 class clxRecordingControls;
 class clxStatusDiagnostics;
 class clxTactileMonitor;
@@ -140,6 +141,7 @@ private:
     const quint16 controllerPort;
     hxNorva* norva;
     tactileFeedback* tactile;
+    clxOscStream* oscStream;
     QWidget* mainWidget;
     QWidget* sidePanel;
     clxGLCanvas* canvas;

@@ -56,12 +56,19 @@ hxNVConnectionDialog::hxNVConnectionDialog(QWidget* parent, bool showBody, bool 
     m_controllerIpLabel = new QLabel(tr("Controller ip :"), m_settingsGroup);
     m_controllerIpEdit = new QLineEdit(QString::fromLatin1(defaultControllerIp), m_settingsGroup);
     m_controllerIpEdit->setEnabled(false);
+    m_oscCheckBox = new QCheckBox(tr("OSC stream"), m_settingsGroup);
+    m_oscAddressLabel = new QLabel(tr("OSC host:port :"), m_settingsGroup);
+    m_oscAddressEdit = new QLineEdit(QString::fromLatin1(defaultOscAddress), m_settingsGroup);
+    m_oscAddressEdit->setEnabled(false);
     auto* settingsLayout = new QGridLayout(m_settingsGroup);
     settingsLayout->addWidget(m_dataPortLabel, 0, 0);
     settingsLayout->addWidget(m_dataPortEdit, 0, 1, 1, 3);
     settingsLayout->addWidget(m_tfbCheckBox, 1, 0);
     settingsLayout->addWidget(m_controllerIpLabel, 1, 2);
     settingsLayout->addWidget(m_controllerIpEdit, 1, 3);
+    settingsLayout->addWidget(m_oscCheckBox, 2, 0);
+    settingsLayout->addWidget(m_oscAddressLabel, 2, 2);
+    settingsLayout->addWidget(m_oscAddressEdit, 2, 3);
     mainLayout->addWidget(m_settingsGroup);
 
     m_okButton = new QPushButton(tr("OK"), this);
@@ -109,6 +116,7 @@ hxNVConnectionDialog::hxNVConnectionDialog(QWidget* parent, bool showBody, bool 
     connect(m_okButton, &QPushButton::clicked, this, &hxNVConnectionDialog::clickOk);
     connect(m_cancelButton, &QPushButton::clicked, this, &hxNVConnectionDialog::reject);
     connect(m_tfbCheckBox, &QCheckBox::clicked, this, &hxNVConnectionDialog::tfbChangeState);
+    connect(m_oscCheckBox, &QCheckBox::clicked, this, &hxNVConnectionDialog::oscChangeState);
 
     fitToContents();
 }
@@ -144,6 +152,26 @@ QString hxNVConnectionDialog::getConnectionTfbString() const
 QString hxNVConnectionDialog::getControllerIpString() const
 {
     return m_controllerIpEdit->text();
+}
+
+bool hxNVConnectionDialog::getConnectionOsc() const
+{
+    return m_oscCheckBox->isChecked();
+}
+
+QString hxNVConnectionDialog::getConnectionOscString() const
+{
+    return getConnectionOsc() ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString hxNVConnectionDialog::getOscAddressString() const
+{
+    return m_oscAddressEdit->text();
+}
+
+void hxNVConnectionDialog::setOscAddressCheck(const std::function<bool(const QString&)>& check)
+{
+    m_oscAddressCheck = check;
 }
 
 bool hxNVConnectionDialog::useBody() const
@@ -210,6 +238,11 @@ void hxNVConnectionDialog::clickOk()
         warn(tr("Please set the ip of the controller\n"), m_controllerIpEdit);
         return;
     }
+    const QString osc = m_oscAddressEdit->text();
+    if (getConnectionOsc() && (osc.isEmpty() || (m_oscAddressCheck && !m_oscAddressCheck(osc)))) {
+        warn(tr("Please set the OSC stream's destination as host:port\n"), m_oscAddressEdit);
+        return;
+    }
     accept();
 }
 
@@ -232,6 +265,27 @@ void hxNVConnectionDialog::setControllerIp(const QString& ip)
 void hxNVConnectionDialog::tfbChangeState()
 {
     m_controllerIpEdit->setEnabled(m_tfbCheckBox->isChecked());
+}
+
+void hxNVConnectionDialog::setConnectionOsc(bool osc)
+{
+    m_oscCheckBox->setChecked(osc);
+    oscChangeState();
+}
+
+void hxNVConnectionDialog::setConnectionOscString(const QString& osc)
+{
+    setConnectionOsc(osc == QLatin1String("true"));
+}
+
+void hxNVConnectionDialog::setOscAddress(const QString& address)
+{
+    m_oscAddressEdit->setText(address);
+}
+
+void hxNVConnectionDialog::oscChangeState()
+{
+    m_oscAddressEdit->setEnabled(m_oscCheckBox->isChecked());
 }
 
 void hxNVConnectionDialog::showBodySelector(bool show)

@@ -1,6 +1,7 @@
 // Connection settings for the tracking server: the UDP data port on which the
-// measurement datagrams arrive, and whether tactile feedback goes to the
-// finger-tracking controller at which address. The optional body and
+// measurement datagrams arrive, whether tactile feedback goes to the
+// finger-tracking controller at which address, and whether the live OSC
+// stream goes to which host and port. The optional body and
 // measurement-tool sections choose a reference device; the program keeps them
 // hidden.
 #ifndef HXNVCONNECTIONDIALOG_H
@@ -8,6 +9,8 @@
 
 #include <QDialog>
 #include <QString>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -26,6 +29,9 @@ public:
     // tracking system's private network. The preferences file falls back to
     // the same value.
     static constexpr char defaultControllerIp[] = "192.168.100.10";
+    // Where the OSC stream goes when it is first switched on: a listener on
+    // this machine.
+    static constexpr char defaultOscAddress[] = "127.0.0.1:9001";
 
     hxNVConnectionDialog(QWidget* parent = nullptr, bool showBody = false, bool showMT = false);
 
@@ -34,6 +40,12 @@ public:
     bool getConnectionTfb() const;
     QString getConnectionTfbString() const;
     QString getControllerIpString() const;
+    bool getConnectionOsc() const;
+    QString getConnectionOscString() const;
+    QString getOscAddressString() const;
+    // What OK takes for a usable OSC address; without a check, any text
+    // but an empty one.
+    void setOscAddressCheck(const std::function<bool(const QString&)>& check);
     bool useBody() const;
     int getBodyType() const;
     int getBodyID() const;
@@ -48,6 +60,10 @@ public slots:
     void setConnectionTfbString(const QString& tfb);
     void setControllerIp(const QString& ip);
     void tfbChangeState();
+    void setConnectionOsc(bool osc);
+    void setConnectionOscString(const QString& osc);
+    void setOscAddress(const QString& address);
+    void oscChangeState();
     void showBodySelector(bool show);
     void showUseBodyCheckBox(bool show);
     void showMTSelector(bool show);
@@ -63,6 +79,10 @@ private:
     QCheckBox* m_tfbCheckBox;
     QLabel* m_controllerIpLabel;
     QLineEdit* m_controllerIpEdit;
+    QCheckBox* m_oscCheckBox;
+    QLabel* m_oscAddressLabel;
+    QLineEdit* m_oscAddressEdit;
+    std::function<bool(const QString&)> m_oscAddressCheck;
     QPushButton* m_okButton;
     QPushButton* m_cancelButton;
     QCheckBox* m_useBodyCheckBox;

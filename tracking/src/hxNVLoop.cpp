@@ -1,6 +1,7 @@
 #include "hxNVLoop.h"
 
 #include "hxDatagramInbox.h"
+#include "hxNVFrameSink.h"
 #include "hxNVFrameStep.h"
 #include "hxNVPlayback.h"
 #include "hxRecorder.h"
@@ -28,6 +29,7 @@ hxNVLoop::hxNVLoop()
     , m_recorder(nullptr)
     , m_inbox(nullptr)
     , m_step(nullptr)
+    , m_sink(nullptr)
     , m_datagramsCounted(0)
     , m_decodedFrames(0)
     , m_serial(0)
@@ -135,7 +137,7 @@ void hxNVLoop::start(norvalib_handle* handle, const hxNVFrame& first)
     m_notifier = new QSocketNotifier(norvalib_socket(m_handle), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &hxNVLoop::readSocket);
     startSilenceTimer();
-    stepAndPublish();
+    stepAndPublish(true);
 }
 
 void hxNVLoop::startPlayback(std::shared_ptr<const QVector<hxRecordedDatagram> > datagrams)
@@ -227,6 +229,11 @@ void hxNVLoop::setStep(hxNVFrameStep* step)
     m_step = step;
 }
 
+void hxNVLoop::setSink(hxNVFrameSink* sink)
+{
+    m_sink = sink;
+}
+
 void hxNVLoop::readSocket()
 {
     // Commands given before this datagram arrived come first; one of them
@@ -259,7 +266,7 @@ void hxNVLoop::receive()
     } else {
         m_statistics.addUndecoded(read);
     }
-    stepAndPublish();
+    stepAndPublish(decoded);
 }
 
 void hxNVLoop::playDatagram(const QByteArray& data)
@@ -277,21 +284,24 @@ void hxNVLoop::playDatagram(const QByteArray& data)
         m_silenceTimer->start();
     else
         m_silenceTimer->stop();
-    stepAndPublish();
+    stepAndPublish(decoded);
 }
 
 void hxNVLoop::clearSilentFrame()
 {
     m_frame.clear();
     m_statistics.startRun();
-    stepAndPublish();
+    stepAndPublish(false);
 }
 
-void hxNVLoop::stepAndPublish()
+void hxNVLoop::stepAndPublish(bool decoded)
 {
     if (m_step)
         m_step->step(m_frame);
+    // The picture does not wait for the sink either.
     publish();
+    if (decoded && m_sink)
+        m_sink->frameStepped(m_frame);
 }
 
 void hxNVLoop::publish()

@@ -1,7 +1,8 @@
 // The tracking loop: once the facade is online it waits on the data socket
 // in a thread of its own, decodes the newest datagram, runs the frame step
 // (the running demo and the tactile commands it gives) at once and publishes
-// the frame with the step's state as one immutable snapshot. Receiving,
+// the frame with the step's state as one immutable snapshot; a decoded frame
+// then goes to the frame sink (the OSC stream), if any. Receiving,
 // stepping and sending thus never wait for a paint, and the GUI thread never
 // waits for a datagram.
 //
@@ -48,6 +49,7 @@
 
 class QSocketNotifier;
 class QTimer;
+class hxNVFrameSink;
 class hxNVFrameStep;
 class hxDatagramInbox;
 class hxNVPlayback;
@@ -100,6 +102,9 @@ public:
     // The step every frame runs, or none; the caller keeps it alive until it
     // is replaced.
     void setStep(hxNVFrameStep* step);
+    // What takes every decoded frame after the step, or none; the caller
+    // keeps it alive until it is replaced.
+    void setSink(hxNVFrameSink* sink);
     // Publishes the current frame again with the step's state as it is now:
     // after a command changed that state, its picture still goes with the
     // frame it belongs to.
@@ -129,7 +134,9 @@ private:
     void playDatagram(const QByteArray& data);
     void clearSilentFrame();
     static void record(void* loop, const char* data, std::size_t length);
-    void stepAndPublish();
+    // `decoded`: the frame comes from a datagram just decoded, rather than
+    // cleared after a bad datagram or a silence.
+    void stepAndPublish(bool decoded);
 
     // Commands given from other threads, run in order by runCommands(); none
     // is taken once m_ending is set.
@@ -148,6 +155,7 @@ private:
     hxRecorder* m_recorder;
     hxDatagramInbox* m_inbox;
     hxNVFrameStep* m_step;
+    hxNVFrameSink* m_sink;
     hxNVFrame m_frame;
     hxNVFrameStatistics m_statistics;
     // The library's datagram count when the statistics last took it.

@@ -167,10 +167,15 @@ void hxNorva::setFrameStep(hxNVFrameStep* step)
     runInLoop([this, step] { m_loop->setStep(step); });
 }
 
+void hxNorva::setFrameSink(hxNVFrameSink* sink)
+{
+    runInLoop([this, sink] { m_loop->setSink(sink); });
+}
+
 void hxNorva::showConnectionDialog()
 {
     m_connectionDialog->exec();
-    announceTactileFeedback();
+    announceOutputs();
 }
 
 void hxNorva::goOnline()
@@ -180,15 +185,16 @@ void hxNorva::goOnline()
     m_connectionDialog->setResult(QDialog::Rejected);
     m_connectionDialog->clickOk();
     if (m_connectionDialog->result() == QDialog::Accepted)
-        announceTactileFeedback();
+        announceOutputs();
 }
 
-void hxNorva::announceTactileFeedback()
+void hxNorva::announceOutputs()
 {
     const bool tfb = m_connectionDialog->getConnectionTfb();
     emit tfb_enable(tfb);
     if (tfb)
         emit IpForTFB(m_connectionDialog->getControllerIpString());
+    emit oscDestination(m_connectionDialog->getConnectionOsc() ? m_connectionDialog->getOscAddressString() : QString());
 }
 
 void hxNorva::connect()
@@ -335,7 +341,7 @@ bool hxNorva::startPlayback(const QString& path, QVector<hxRecordedDatagram> dat
     auto played = std::make_shared<const QVector<hxRecordedDatagram> >(std::move(datagrams));
     // Another recording playing ends as a server going offline would.
     disconnect();
-    announceTactileFeedback();
+    announceOutputs();
     m_loop->run([this, &played] { m_loop->startPlayback(std::move(played)); });
     m_playingBack = true;
     m_connected = true;

@@ -46,6 +46,7 @@ class QDomElement;
 class QThread;
 class hxDatagramInbox;
 class hxNVConnectionDialog;
+class hxNVFrameSink;
 class hxNVFrameStep;
 class hxNVLoop;
 class hxNVMessageDialog;
@@ -126,6 +127,9 @@ public:
     // The step each frame runs in the loop thread; null for none. The step
     // must stay alive until it is replaced.
     void setFrameStep(hxNVFrameStep* step);
+    // What takes each decoded frame in the loop thread after the step; null
+    // for none. The sink must stay alive until it is replaced.
+    void setFrameSink(hxNVFrameSink* sink);
 
     // Reading the preferences ends any run-only settings.
     bool readXMLSettings(const QDomElement& element);
@@ -137,6 +141,8 @@ public:
     // setting. The controller address switches tactile feedback on.
     void setRunDataPort(int port);
     void setRunController(const QString& ip);
+    // "host:port" switches the OSC stream on to that destination.
+    void setRunOsc(const QString& address);
 
     int getNbBody() const;
     int getNbBodyCal() const;
@@ -216,6 +222,9 @@ signals:
     void updated();
     void tfb_enable(bool tfb);
     void IpForTFB(QString ip);
+    // Where the OSC stream goes from now on, "host:port"; empty when it is
+    // off. Emitted with tfb_enable.
+    void oscDestination(QString address);
     void recordingChanged(bool recording);
     // Writing the recording failed and it has stopped; the message names the
     // file and the problem.
@@ -246,7 +255,9 @@ private:
     // Why a recording cannot play now, in `error`; false when it can.
     bool playbackRefused(const QString& path, QString* error) const;
     hxNorva();
-    void announceTactileFeedback();
+    // The tactile feedback and OSC stream settings as they stand, to their
+    // senders.
+    void announceOutputs();
     // Runs the command on the playback in the loop thread, when playing back.
     void inPlayback(const std::function<void(hxNVPlayback&)>& command);
     void dropChangedRunSettings();
@@ -277,6 +288,9 @@ private:
     QString m_runControllerIp;
     QString m_storedTfb;
     QString m_storedControllerIp;
+    QString m_runOsc;
+    QString m_storedOsc;
+    QString m_storedOscAddress;
 };
 
 #endif // HXNORVA_H

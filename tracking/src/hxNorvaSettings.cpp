@@ -16,10 +16,15 @@ bool hxNorva::readXMLSettings(const QDomElement& element)
         return false;
     m_runDataPort.clear();
     m_runControllerIp.clear();
+    m_runOsc.clear();
     m_connectionDialog->setDataPortString(element.attribute(QStringLiteral("DATAPORT"), QStringLiteral("9000")));
     m_connectionDialog->setConnectionTfbString(element.attribute(QStringLiteral("TACTILE"), QStringLiteral("false")));
     m_connectionDialog->setControllerIp(element.attribute(QStringLiteral("CONTROLLERIP"),
                                                           QString::fromLatin1(hxNVConnectionDialog::defaultControllerIp)));
+    // Files from before the stream existed have it off.
+    m_connectionDialog->setConnectionOscString(element.attribute(QStringLiteral("OSC"), QStringLiteral("false")));
+    m_connectionDialog->setOscAddress(element.attribute(QStringLiteral("OSCADDRESS"),
+                                                        QString::fromLatin1(hxNVConnectionDialog::defaultOscAddress)));
     return true;
 }
 
@@ -34,6 +39,10 @@ void hxNorva::writeXMLSettings(QDomDocument& document, QDomElement& parent) cons
                         runController ? m_storedTfb : m_connectionDialog->getConnectionTfbString());
     server.setAttribute(QStringLiteral("CONTROLLERIP"),
                         runController ? m_storedControllerIp : m_connectionDialog->getControllerIpString());
+    const bool runOsc = !m_runOsc.isEmpty();
+    server.setAttribute(QStringLiteral("OSC"), runOsc ? m_storedOsc : m_connectionDialog->getConnectionOscString());
+    server.setAttribute(QStringLiteral("OSCADDRESS"),
+                        runOsc ? m_storedOscAddress : m_connectionDialog->getOscAddressString());
     parent.appendChild(server);
 }
 
@@ -57,6 +66,18 @@ void hxNorva::setRunController(const QString& ip)
     m_connectionDialog->setControllerIp(ip);
 }
 
+void hxNorva::setRunOsc(const QString& address)
+{
+    assert(!address.isEmpty());
+    if (m_runOsc.isEmpty()) {
+        m_storedOsc = m_connectionDialog->getConnectionOscString();
+        m_storedOscAddress = m_connectionDialog->getOscAddressString();
+    }
+    m_runOsc = address;
+    m_connectionDialog->setConnectionOsc(true);
+    m_connectionDialog->setOscAddress(address);
+}
+
 void hxNorva::dropChangedRunSettings()
 {
     // A value the user changed in the dialog is the user's setting now, and
@@ -65,4 +86,6 @@ void hxNorva::dropChangedRunSettings()
         m_runDataPort.clear();
     if (!m_connectionDialog->getConnectionTfb() || m_connectionDialog->getControllerIpString() != m_runControllerIp)
         m_runControllerIp.clear();
+    if (!m_connectionDialog->getConnectionOsc() || m_connectionDialog->getOscAddressString() != m_runOsc)
+        m_runOsc.clear();
 }

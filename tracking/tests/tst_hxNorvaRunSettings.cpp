@@ -55,6 +55,8 @@ private slots:
     void runSettingsStayOutOfThePreferences();
     void goOnlineUsesTheRunSettingsWithoutTheDialog();
     void goOnlineRefusesWhatTheDialogRefuses();
+    void oscRunSettingIsAnnouncedButNotStored();
+    void unusableOscAddressIsRefused();
 
 private:
     // Stored preferences: port 9000, tactile feedback off, a spare address.
@@ -174,6 +176,47 @@ void hxNorvaRunSettingsTest::goOnlineRefusesWhatTheDialogRefuses()
     QVERIFY(!hxNVTestServer::visibleProgressDialog());
     QVERIFY(!norva->isConnected());
     QCOMPARE(tfbEnable.count(), 0);
+}
+
+void hxNorvaRunSettingsTest::oscRunSettingIsAnnouncedButNotStored()
+{
+    norva->setRunDataPort(server->dataPort());
+    norva->setRunOsc("127.0.0.1:9100");
+    QSignalSpy destination(norva, &hxNorva::oscDestination);
+
+    norva->goOnline();
+    QCOMPARE(destination.count(), 1);
+    QCOMPARE(destination.first().first().toString(), QString("127.0.0.1:9100"));
+    server->goOffline();
+    QDomDocument document;
+    QDomElement root = document.createElement("CHIROLUX");
+    norva->writeXMLSettings(document, root);
+    const QDomElement stored = root.firstChildElement("SERVER");
+    QCOMPARE(stored.attribute("OSC"), QString("false"));
+    QCOMPARE(stored.attribute("OSCADDRESS"), QString("127.0.0.1:9001"));
+
+    // Switched off in the dialog, the stream stops with its OK.
+    dialog->setConnectionOsc(false);
+    norva->goOnline();
+    QCOMPARE(destination.count(), 2);
+    QCOMPARE(destination.last().first().toString(), QString());
+}
+
+void hxNorvaRunSettingsTest::unusableOscAddressIsRefused()
+{
+    readPreferences(QString::number(server->dataPort()));
+    dialog->setConnectionOsc(true);
+    dialog->setOscAddress("127.0.0.1");
+    dialog->setOscAddressCheck([](const QString& address) { return address.contains(':'); });
+    QSignalSpy destination(norva, &hxNorva::oscDestination);
+    hxMessageBoxCatcher catcher;
+
+    norva->goOnline();
+    dialog->setOscAddressCheck(nullptr);
+    QCOMPARE(catcher.count(), 1);
+    QCOMPARE(catcher.last().text, QString("Please set the OSC stream's destination as host:port\n"));
+    QVERIFY(!norva->isConnected());
+    QCOMPARE(destination.count(), 0);
 }
 
 QTEST_MAIN(hxNorvaRunSettingsTest)

@@ -7,6 +7,7 @@
 #include "clxFeedbackPlot.h"
 #include "clxGLCanvas.h"
 #include "clxHand.h"
+#include "clxOscStream.h"
 #include "clxStatusDiagnostics.h"
 #include "clxTactileMonitor.h"
 #include "clxWindow.h"
@@ -89,6 +90,7 @@ private slots:
     void statusBarTellsTheFigures();
     void statusBarIsEmptyOfflineAndOutlivesStatusTips();
     void commandsPerSecondWhileTheChannelIsOpen();
+    void failedOscSendsAreCounted();
     void monitorBarsShowTheSelectedHand_data();
     void monitorBarsShowTheSelectedHand();
     void monitorFollowsTheWindowsHandAndGoingOffline();
@@ -283,6 +285,31 @@ void clxDiagnosticsTest::commandsPerSecondWhileTheChannelIsOpen()
     announced.clear();
     QVERIFY(announced.wait(2 * clxStatusDiagnostics::refreshInterval));
     QVERIFY2(!diagnostics.getText().contains(QStringLiteral("commands/s")), qPrintable(diagnostics.getText()));
+}
+
+void clxDiagnosticsTest::failedOscSendsAreCounted()
+{
+    tactileFeedback sender;
+    clxOscStream stream;
+    // No name to look up: every frame is a failed send.
+    stream.setDestination(QStringLiteral("no such host!:9001"));
+    stream.frameStepped(hxNVFrame());
+    server.reset(new hxNVTestServer);
+    QVERIFY(server->goOnline(frameDatagram(1)));
+    clxStatusDiagnostics diagnostics(server->norva(), &sender);
+    diagnostics.setOscStream(&stream);
+    diagnostics.start();
+
+    // A failure from before going online is not this connection's.
+    QSignalSpy announced(&diagnostics, &clxStatusDiagnostics::textChanged);
+    server->send(frameDatagram(2));
+    QVERIFY(announced.wait(2 * clxStatusDiagnostics::refreshInterval));
+    QVERIFY2(!diagnostics.getText().contains(QStringLiteral("OSC")), qPrintable(diagnostics.getText()));
+
+    stream.frameStepped(hxNVFrame());
+    stream.frameStepped(hxNVFrame());
+    QTRY_VERIFY2_WITH_TIMEOUT(diagnostics.getText().endsWith(QStringLiteral(" · OSC: 2 failed sends")),
+                              qPrintable(diagnostics.getText()), 4 * clxStatusDiagnostics::refreshInterval);
 }
 
 void clxDiagnosticsTest::monitorBarsShowTheSelectedHand_data()

@@ -50,7 +50,7 @@ namespace {
 // Every element the window writes, in the order it writes them, with the
 // attributes each carries.
 const QList<QPair<QString, QStringList>> writtenElements = {
-    {"SERVER", {"DATAPORT", "TACTILE", "CONTROLLERIP"}},
+    {"SERVER", {"DATAPORT", "TACTILE", "CONTROLLERIP", "OSC", "OSCADDRESS"}},
     {"COG_MARKERS", {"SHOW"}},
     {"ORIGIN", {"SHOW", "DOTTED", "DOTTED_FACTOR"}},
     {"WINDOW", {"WIDTH", "HEIGHT"}},
@@ -333,7 +333,12 @@ void clxPreferencesTest::restoredElementsAreSavedAgain_data()
         << Attributes{{"TOLERANCE", "10"}, {"SHAPE", "Box"}, {"BOX_SIZE", "50 50 50"},
                       {"BOX_BODY_ID", "3"}, {"SPHERE_RADIUS", "25"}, {"SPHERE_BODY_ID", "1"}};
     QTest::newRow("server") << R"(<SERVER DATAPORT="5123" CONTROLLERIP="127.0.0.1"/>)" << "SERVER"
-                            << Attributes{{"DATAPORT", "5123"}, {"TACTILE", "false"}, {"CONTROLLERIP", "127.0.0.1"}};
+                            << Attributes{{"DATAPORT", "5123"}, {"TACTILE", "false"}, {"CONTROLLERIP", "127.0.0.1"},
+                                          {"OSC", "false"}, {"OSCADDRESS", "127.0.0.1:9001"}};
+    QTest::newRow("server with the OSC stream")
+        << R"(<SERVER DATAPORT="5123" OSC="true" OSCADDRESS="localhost:9100"/>)" << "SERVER"
+        << Attributes{{"DATAPORT", "5123"}, {"TACTILE", "false"}, {"CONTROLLERIP", "192.168.100.10"},
+                      {"OSC", "true"}, {"OSCADDRESS", "localhost:9100"}};
     QTest::newRow("mirror without attributes") << "<DEMO1/>" << "DEMO1" << identity;
     QTest::newRow("mirror orientation of zero length")
         << R"(<DEMO1 MIRROR_ORIENTATION="0 0 0 0" MIRROR_POSITION="1 2 3"/>)" << "DEMO1"

@@ -67,6 +67,8 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void recordingOptions();
+    void oscAddressIsChecked_data();
+    void oscAddressIsChecked();
     void helpAndVersion_data();
     void helpAndVersion();
     void answersNeedNoDisplay_data();
@@ -202,9 +204,10 @@ void clxStartOptionsTest::usageErrors_data()
                                         << "--check wants seconds above 0 and at most 86400, not \"86401\"";
     QTest::newRow("json alone") << QStringList{"--json"} << "--json needs --check";
     const QString windowless = QStringLiteral("--check runs without the window: it excludes --online, --demo, "
-                                              "--controller, --record, --play and --loop");
+                                              "--controller, --osc, --record, --play and --loop");
     QTest::newRow("check online") << QStringList{"--check", "2", "--online"} << windowless;
     QTest::newRow("check with a demo") << QStringList{"--check", "2", "--demo", "1"} << windowless;
+    QTest::newRow("check with a stream") << QStringList{"--check", "2", "--osc", "127.0.0.1:9000"} << windowless;
 }
 
 void clxStartOptionsTest::usageErrors()
@@ -240,6 +243,43 @@ void clxStartOptionsTest::recordingOptions()
     QVERIFY(!playOptions.online());
 }
 
+void clxStartOptionsTest::oscAddressIsChecked_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("dotted address") << "127.0.0.1:9001" << true;
+    QTest::newRow("host name") << "localhost:65535" << true;
+    QTest::newRow("no colon") << "127.0.0.1" << false;
+    QTest::newRow("port 0") << "127.0.0.1:0" << false;
+    QTest::newRow("port too high") << "127.0.0.1:65536" << false;
+    QTest::newRow("port missing") << "localhost:" << false;
+    QTest::newRow("port not a number") << "localhost:osc" << false;
+    QTest::newRow("port with a sign") << "localhost:+9001" << false;
+    QTest::newRow("host missing") << ":9001" << false;
+    QTest::newRow("host not a name") << "no such host!:9001" << false;
+    QTest::newRow("IPv6 host") << "::1:9001" << false;
+    QTest::newRow("dotted shorthand") << "127.1:9001" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void clxStartOptionsTest::oscAddressIsChecked()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, accepted);
+    clxStartOptions options;
+    const int result = options.parse({"chirolux", "--osc", address});
+    if (accepted) {
+        QCOMPARE(result, int(clxStartOptions::Run));
+        QCOMPARE(options.osc(), address);
+        return;
+    }
+    QCOMPARE(result, int(clxStartOptions::UsageError));
+    QCOMPARE(options.errorOutput(),
+             QStringLiteral("chirolux: --osc wants host:port, the host a dotted IPv4 address or a host name and the "
+                            "port from 1 to 65535, not \"%1\"\nTry 'chirolux --help'.\n").arg(address));
+}
+
 void clxStartOptionsTest::helpAndVersion_data()
 {
     QTest::addColumn<QString>("option");
@@ -248,8 +288,8 @@ void clxStartOptionsTest::helpAndVersion_data()
     QTest::newRow("--version") << "--version" << QStringList{"chirolux 1.2.2\n"};
     QTest::newRow("--help") << "--help"
                             << QStringList{"--port <port>", "--online", "--demo <number>", "--controller <address>",
-                                           "--record <file>", "--play <file>", "--loop", "--check <seconds>",
-                                           "--json", "--version", "this run only"};
+                                           "--osc <host:port>", "--record <file>", "--play <file>", "--loop",
+                                           "--check <seconds>", "--json", "--version", "this run only"};
     QTest::newRow("-h") << "-h" << QStringList{"--port <port>"};
 }
 
@@ -286,6 +326,10 @@ void clxStartOptionsTest::programRefusesBadValues_data()
     QTest::newRow("IPv6 controller") << QStringList{"--controller", "::1", "--online"} << 2 << QByteArray()
                                      << QByteArray("chirolux: --controller wants a dotted IPv4 address or a host "
                                                    "name, not \"::1\"\nTry 'chirolux --help'.\n");
+    QTest::newRow("OSC address without port") << QStringList{"--osc", "127.0.0.1", "--online"} << 2 << QByteArray()
+                                              << QByteArray("chirolux: --osc wants host:port, the host a dotted IPv4 "
+                                                            "address or a host name and the port from 1 to 65535, "
+                                                            "not \"127.0.0.1\"\nTry 'chirolux --help'.\n");
     QTest::newRow("Qt's own options are no error") << QStringList{"-style", "fusion", "-geometry", "640x480",
                                                                   "-display", ":0", "-reverse", "--demo", "9"}
                                                    << 2 << QByteArray()
