@@ -74,22 +74,46 @@ void hxStreamCheck::Track::addPosition(double timeS, const hxVector& position)
 {
     if (!window.empty() && timeS - window.front().first >= stillWindowS) {
         if (window.size() >= minStillSamples) {
+            // A hand that moves slowly keeps its positions within the
+            // spread: one that drifts along a line further than a tremble
+            // would is moving, and of one held still only the tremble about
+            // its line counts as noise. (The line's slope and the tremble
+            // about it are independent, so leaving out the drifting
+            // stretches does not bias the noise.)
+            const double n = double(window.size());
+            double meanTime = 0.0;
             hxVector mean;
-            for (const auto& sample : window)
+            for (const auto& sample : window) {
+                meanTime += sample.first;
                 mean += sample.second;
-            mean /= double(window.size());
+            }
+            meanTime /= n;
+            mean /= n;
+            double timeSquares = 0.0;
+            hxVector slope;
+            for (const auto& sample : window) {
+                const double dt = sample.first - meanTime;
+                hxVector off = sample.second;
+                off -= mean;
+                timeSquares += dt * dt;
+                slope += off * dt;
+            }
+            if (timeSquares > 0.0)
+                slope /= timeSquares;
             double windowSquares = 0.0;
             double farthest = 0.0;
             for (const auto& sample : window) {
                 hxVector off = sample.second;
                 off -= mean;
-                const double squared = off.x * off.x + off.y * off.y + off.z * off.z;
-                windowSquares += squared;
-                farthest = std::max(farthest, squared);
+                const double spreadSquared = off.x * off.x + off.y * off.y + off.z * off.z;
+                farthest = std::max(farthest, spreadSquared);
+                off -= slope * (sample.first - meanTime);
+                windowSquares += off.x * off.x + off.y * off.y + off.z * off.z;
             }
-            if (std::sqrt(farthest) <= stillSpreadMm) {
+            const double driftMm = std::sqrt(hxVector::dotProduct(slope, slope)) * (window.back().first - window.front().first);
+            if (std::sqrt(farthest) <= stillSpreadMm && driftMm <= stillDriftMm) {
                 squares += windowSquares;
-                degrees += 3 * qint64(window.size() - 1);
+                degrees += 3 * qint64(window.size() - 2);
             }
         }
         window.clear();

@@ -15,9 +15,11 @@
 //
 // A target counts as held still over a stretch of stillWindowS seconds
 // (server time) in which every position lies within stillSpreadMm of the
-// stretch's mean; its static noise is the standard deviation per axis about
-// those means, pooled over every such stretch. Finger tips are taken in room
-// coordinates, so a hand held still shows the noise its tips have on screen.
+// stretch's mean and the straight line fitted through them moves less than
+// stillDriftMm from its start to its end; its static noise is the standard
+// deviation per axis about that line, pooled over every such stretch. Finger
+// tips are taken in room coordinates, so a hand held still shows the noise
+// its tips have on screen.
 #ifndef HXSTREAMCHECK_H
 #define HXSTREAMCHECK_H
 
@@ -45,6 +47,7 @@ public:
     static constexpr double maxNoiseMm = 0.5;
     static constexpr double stillWindowS = 0.5;
     static constexpr double stillSpreadMm = 5.0;
+    static constexpr double stillDriftMm = 2.0;
 
     enum Verdict { Good, Poor, Unknown };
 

@@ -71,6 +71,7 @@ class tst_hxStreamCheck : public QObject
 private slots:
     void judgesAnImpairedStream_data();
     void judgesAnImpairedStream();
+    void slowFingersAreNotNoise();
     void countsTheFrameCounter_data();
     void countsTheFrameCounter();
     void seenShareFollowsATargetThatComesAndGoes();
@@ -142,6 +143,19 @@ void tst_hxStreamCheck::judgesAnImpairedStream()
         // The box moves all the time: never held still.
         QCOMPARE(body->noiseMm, -1.0);
     }
+}
+
+// The simulated hand grasps and lets go: a finger that moves only a few
+// millimetres in half a second is drifting, not trembling, and a clean
+// stream of a moving hand stays good for as long as it is watched.
+void tst_hxStreamCheck::slowFingersAreNotNoise()
+{
+    const hxStreamCheck::Figures figures = simulated(100.0, 12.0, simImpairment());
+    const hxStreamCheck::Target* hand = findTarget(figures, QStringLiteral("hand"), 0);
+    QVERIFY(hand);
+    for (double tip : hand->tipNoiseMm)
+        QVERIFY2(tip < hxStreamCheck::maxNoiseMm, qPrintable(QString::number(tip)));
+    QCOMPARE(hxStreamCheck::verdictName(figures.verdict), QStringLiteral("good"));
 }
 
 void tst_hxStreamCheck::countsTheFrameCounter_data()
