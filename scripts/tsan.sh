@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the tests that run the tracking loop thread with ThreadSanitizer and
 # runs them under a virtual X server: the facade, recording and playback, the
-# demos over loopback, the window online and the tactile commands end to end.
+# demos over loopback, the window online and the tactile commands end to end,
+# the OSC stream, the installation check's listener, the tracking table and
+# the CSV export's converting thread.
 # Any report fails the run. First a canary, a deliberate race between a
 # QThread and the main thread, must be reported: a run that would stay silent
 # on it proves nothing about the others.
@@ -22,7 +24,7 @@ chirolux_install_packages
 
 tsan_build="$CHIROLUX_ROOT/build-tsan"
 tests=(hxNVLoopTest hxNorvaTest hxNorvaSimulatorTest hxNorvaPlaybackTest clxDemosTest chiroluxOnlineTest chiroluxTactileTest
-  chiroluxRecordingTest)
+  chiroluxRecordingTest clxOscStreamTest clxCheckDialogTest clxTrackingTableTest clxExportRecordingTest)
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
