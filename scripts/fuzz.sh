@@ -38,8 +38,16 @@ fuzz() {
   echo "fuzz: $target ran ${seconds}s, ${runs:-?} inputs, no crash (log: $log)"
 }
 
+# Each fuzzer keeps one core busy: side by side, both get their full time in
+# the time of one.
 # The tracking facade receives into 10000 bytes and the library decodes at
 # most that less two, so inputs may grow as long as the longest datagram.
-fuzz norvalib_fuzz "$root/fuzz/corpus" 9998 -dict="$root/fuzz/norvalib.dict"
+fuzz norvalib_fuzz "$root/fuzz/corpus" 9998 -dict="$root/fuzz/norvalib.dict" &
+decoder=$!
 # Room for two datagrams of the largest size with their header lines.
-fuzz recording_fuzz "$root/fuzz/recording-corpus" 131100
+fuzz recording_fuzz "$root/fuzz/recording-corpus" 131100 &
+reader=$!
+failed=0
+wait "$decoder" || failed=1
+wait "$reader" || failed=1
+exit "$failed"

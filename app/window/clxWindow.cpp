@@ -111,6 +111,9 @@ clxWindow::clxWindow(QWidget* parent, quint16 controllerPort)
 
 clxWindow::~clxWindow()
 {
+    // The docks hide as the window's QWidget part closes them, after this
+    // window is gone: they must not call back into it.
+    disconnect(feedbackDock, nullptr, this, nullptr);
     if (norva->isConnected())
         norva->disconnect();
     // The sender lives in the tracking loop's thread and ends there.

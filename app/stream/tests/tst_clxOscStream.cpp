@@ -17,6 +17,7 @@
 #include <lo/lo.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -26,12 +27,18 @@ using Messages = QMap<QByteArray, QVector<double> >;
 
 int collect(const char* path, const char* types, lo_arg** argv, int argc, lo_message, void* data)
 {
+    // An argument lies where the message put it, 4-byte aligned: a double
+    // may not sit where a double must, so each is copied out.
+    const auto read = [argv](int i, auto value) {
+        std::memcpy(&value, argv[i], sizeof value);
+        return double(value);
+    };
     QVector<double> values;
     for (int i = 0; i < argc; ++i) {
         switch (types[i]) {
-        case LO_INT32: values.append(argv[i]->i); break;
-        case LO_FLOAT: values.append(argv[i]->f); break;
-        case LO_DOUBLE: values.append(argv[i]->d); break;
+        case LO_INT32: values.append(read(i, int32_t())); break;
+        case LO_FLOAT: values.append(read(i, float())); break;
+        case LO_DOUBLE: values.append(read(i, double())); break;
         default: values.append(std::nan(""));
         }
     }
