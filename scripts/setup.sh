@@ -47,7 +47,10 @@ chirolux_install_packages() {
 # that every target prints even when up to date.
 chirolux_build() {
   echo "Checking the build in ${CHIROLUX_BUILD#"$PWD/"}${1:+; $1}"
-  cmake -S "$CHIROLUX_ROOT" -B "$CHIROLUX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # Line tables are debug information enough for a backtrace, and build and
+  # link in a good part less time than full debug information.
+  cmake -S "$CHIROLUX_ROOT" -B "$CHIROLUX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1" >/dev/null
   cmake --build "$CHIROLUX_BUILD" -j"$(nproc)" \
     | { grep --line-buffered -v -E '^(\[ *[0-9]+%\] )?(Built target|Automatic (MOC|UIC|RCC|MOC and UIC) for target) |^Consolidate compiler generated dependencies of target ' || true; }
   return "${PIPESTATUS[0]}"
